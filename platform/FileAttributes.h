@@ -5,6 +5,7 @@
 // Like the system, failures are not reported.
 
 #include <filesystem>
+#include <set>
 
 namespace vantor::platform {
 
@@ -14,7 +15,8 @@ class FileAttributes {
 public:
     virtual ~FileAttributes() = default;
     virtual void setHidden(const fs::path& file) = 0;
-    // "Set the attributes to normal": drops hidden (and FAT read-only).
+    // "Set the attributes to normal": drops hidden (and on FAT read-only,
+    // system and archive too).
     virtual void clear(const fs::path& file) = 0;
     virtual bool isHidden(const fs::path& file) const = 0;
 };
@@ -25,6 +27,22 @@ public:
     void clear(const fs::path& file) override;
     bool isHidden(const fs::path& file) const override;
 };
+
+// Keeps the hidden files in memory, for tests that read back what was marked.
+// Paths are kept as given, normalised lexically.
+class MemoryFileAttributes : public FileAttributes {
+public:
+    void setHidden(const fs::path& file) override { hidden.insert(file.lexically_normal()); }
+    void clear(const fs::path& file) override { hidden.erase(file.lexically_normal()); }
+    bool isHidden(const fs::path& file) const override {
+        return hidden.contains(file.lexically_normal());
+    }
+
+    std::set<fs::path> hidden;
+};
+
+// The name of the extended attribute that stands for "hidden" off FAT.
+inline constexpr const char* hiddenAttributeName = "user.vantorwick.hidden";
 
 // The attributes in use; the system's unless a test set another.
 FileAttributes& fileAttributes();

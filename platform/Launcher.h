@@ -31,7 +31,11 @@ public:
     virtual void print(const std::string& documentPath) = 0;
 };
 
-// Starts real processes, detached, relative to the product folder.
+// Starts real processes, detached (a new session, reaped at once, so neither a
+// zombie nor a wait is left behind), with the arguments handed over as they
+// are: no shell ever reads a document name or a link. Programs are found with
+// resolveProgram() in the product folder; documents with resolveSystemPath()
+// from the working folder.
 class SystemLauncher : public Launcher {
 public:
     void runCommandLine(const std::string& commandLine) override;
@@ -64,7 +68,13 @@ Launcher& launcher();
 void setLauncher(Launcher* replacement);
 
 // Splits a command line into program and arguments the way the Windows
-// command line is read: blanks separate, double quotes group.
+// command line is read: blanks separate, double quotes group, "" inside quotes
+// and \" give a quote, backslashes elsewhere are plain characters. The
+// program (first part) ends at the closing quote or the first blank.
 std::vector<std::string> splitCommandLine(const std::string& commandLine);
+
+// The file:// address of a local path, every byte outside the unreserved set
+// and '/' percent-encoded (so ',' and quotes cannot split a D-Bus argument).
+std::string fileUrl(const std::filesystem::path& path);
 
 }  // namespace vantor::platform

@@ -8,6 +8,8 @@
 //    /tmp/vantorwick-<uid>. Never a shared, world-writable place.
 //  - The rest of such a path has '\' turned into '/', and each component is
 //    matched against the folder's entries without regard to letter case.
+//  - Other drive letters have no stand-in: such a path is left as written, so
+//    it names nothing here and opening it fails like a missing drive.
 
 #include <filesystem>
 #include <optional>
@@ -17,15 +19,18 @@ namespace vantor::platform {
 
 namespace fs = std::filesystem;
 
-// The folder that stands for drive R:.
+// The folder that stands for drive R:, always absolute.
 fs::path productFolder();
 
 // The private stand-in of c:\temp; created (mode 0700) when missing. Refuses
-// (throws std::runtime_error) a folder owned by someone else or open to others.
+// (throws std::runtime_error) a folder owned by someone else, open to others,
+// or that is not a real folder (a symbolic link).
 fs::path scratchFolder();
 
-// First entry of `folder` whose name equals `name` ignoring ASCII letter case,
-// or nothing when there is none (or the folder cannot be read).
+// The entry of `folder` whose name equals `name` ignoring ASCII letter case,
+// or nothing when there is none (or the folder cannot be read). When several
+// entries differ only in case, the exact spelling wins, else the one that
+// sorts first, so the answer does not depend on the directory's order.
 std::optional<fs::path> findEntryIgnoringCase(const fs::path& folder, std::string_view name);
 
 // The path to use for the file `name` in `folder`: the existing entry that
@@ -35,8 +40,14 @@ fs::path fileInFolder(const fs::path& folder, std::string_view name);
 
 // A path as the system writes it ("R:\Case\a.doc", "r:\", "c:\temp\x.rtf",
 // "notes\a.txt", "/home/x/a.doc") turned into a local path. Relative paths are
-// taken from `workingFolder`. Each component after the drive is matched
-// without regard to letter case where an entry exists.
+// taken from `workingFolder`; a path beginning with '\' from the root of drive
+// R:, where the system always runs. Each component after the drive is matched
+// without regard to letter case where an entry exists; a path that begins with
+// '/' is already local and stays as it is.
 fs::path resolveSystemPath(std::string_view systemPath, const fs::path& workingFolder);
+
+// ASCII upper-case and case-insensitive equality, as the system compares names.
+std::string upperCase(std::string_view text);
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
 
 }  // namespace vantor::platform

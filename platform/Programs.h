@@ -10,14 +10,21 @@ namespace vantor::platform {
 
 namespace fs = std::filesystem;
 
-// A name with ".exe" or ".dll" is that exact file in the product folder, else
-// the same name without the extension there, else (bare names) on PATH.
-// A name with a folder is taken as it stands. Nothing when nothing is found.
+// A bare name is looked up in the product folder without regard to case: a
+// name with ".exe" or ".dll" as that exact file, else as the same name without
+// the extension; then on PATH (the name, then without the extension).
+// A name with a folder ("/opt/v/Restart_Vantorwick.dll", "R:\VantorEdit.exe")
+// is looked up the same way in that folder only. Only files this user may run
+// count; a Windows program file ("MZ" header) left on a drive made on Windows
+// is passed over for the program built here. Nothing when nothing is found.
 std::optional<fs::path> resolveProgram(std::string_view name, const fs::path& productFolder);
 
+// The program called `name` on PATH, or nothing.
+std::optional<fs::path> findOnPath(std::string_view name);
+
 // The word processor that stands in for "wordpad.exe" and "winword.exe":
-// $VANTORWICK_WORDPROCESSOR when set, else lowriter when installed; nothing
-// means "the desktop's default for the file".
+// $VANTORWICK_WORDPROCESSOR when set (a program, not a command line), else
+// lowriter when installed; nothing means "the desktop's default for the file".
 std::optional<fs::path> wordProcessor();
 
 }  // namespace vantor::platform

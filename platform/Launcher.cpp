@@ -1,0 +1,393 @@
+#include "platform/Launcher.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+
+#include "platform/Paths.h"
+#include "platform/Programs.h"
+
+extern char** environ;
+
+namespace vantor::platform {
+
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// The program part of a command line and where its arguments begin.
+std::pair<std::string, size_t> splitProgram(const std::string& line) {
+    size_t i = 0;
+    while (i < line.size() && isBlank(line[i]))
+        ++i;
+    std::string program;
+    if (i < line.size() && line[i] == '"') {
+        size_t close = line.find('"', i + 1);
+        size_t end = close == std::string::npos ? line.size() : close;
+        program = line.substr(i + 1, end - i - 1);
+        i = close == std::string::npos ? line.size() : close + 1;
+    } else {
+        while (i < line.size() && !isBlank(line[i]))
+            program += line[i++];
+    }
+    return {program, i};
+}
+
+std::vector<std::string> splitArguments(std::string_view tail) {
+    std::vector<std::string> arguments;
+    size_t i = 0;
+    const size_t n = tail.size();
+    while (true) {
+        while (i < n && isBlank(tail[i]))
+            ++i;
+        if (i >= n)
+            break;
+        std::string argument;
+        bool quoted = false;
+        while (i < n && (quoted || !isBlank(tail[i]))) {
+            char c = tail[i];
+            if (c == '\\') {
+                size_t run = 0;
+                while (i < n && tail[i] == '\\') {
+                    ++run;
+                    ++i;
+                }
+                if (i < n && tail[i] == '"') {
+                    argument.append(run / 2, '\\');
+                    if (run % 2 == 1) {
+                        argument += '"';
+                        ++i;
+                    }
+                } else {
+                    argument.append(run, '\\');
+                }
+            } else if (c == '"') {
+                if (quoted && i + 1 < n && tail[i + 1] == '"') {
+                    argument += '"';
+                    i += 2;
+                } else {
+                    quoted = !quoted;
+                    ++i;
+                }
+            } else {
+                argument += c;
+                ++i;
+            }
+        }
+        arguments.push_back(std::move(argument));
+    }
+    return arguments;
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string unquoted(std::string_view text) {
+    text = trimmed(text);
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        text = text.substr(1, text.size() - 2);
+    return std::string(text);
+}
+
+// The file-name part without ".exe", upper-cased: how the stand-ins are known.
+std::string programKey(std::string_view program) {
+    size_t slash = program.find_last_of("/\\");
+    if (slash != std::string_view::npos)
+        program.remove_prefix(slash + 1);
+    std::string key = upperCase(program);
+    if (key.size() > 4 && key.ends_with(".EXE"))
+        key.resize(key.size() - 4);
+    return key;
+}
+
+// A scheme of two letters or more, so that "c:\x" stays a path.
+std::optional<std::string> urlScheme(std::string_view text) {
+    size_t colon = text.find(':');
+    if (colon == std::string_view::npos || colon < 2)
+        return std::nullopt;
+    for (size_t i = 0; i < colon; ++i) {
+        char c = text[i];
+        bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        bool digit = c >= '0' && c <= '9';
+        if (!(letter || (i > 0 && (digit || c == '+' || c == '-' || c == '.'))))
+            return std::nullopt;
+    }
+    return upperCase(text.substr(0, colon));
+}
+
+std::string percentDecoded(std::string_view text) {
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    std::string result;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 &&
+            hex(text[i + 2]) >= 0) {
+            result += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+            i += 2;
+        } else {
+            result += text[i];
+        }
+    }
+    return result;
+}
+
+fs::path documentPath(std::string_view written) {
+    return resolveSystemPath(unquoted(written), fs::current_path());
+}
+
+// What the desktop's opener gets for a path or address: addresses as they
+// are, except file: addresses written with a Windows drive, which are mapped.
+std::string openerArgument(const std::string& target) {
+    auto scheme = urlScheme(target);
+    if (!scheme)
+        return documentPath(target).string();
+    if (*scheme == "FILE") {
+        std::string rest = percentDecoded(std::string_view(target).substr(5));
+        size_t slashes = rest.find_first_not_of('/');
+        if (slashes != std::string::npos && slashes <= 3 && rest.size() >= slashes + 2 &&
+            rest[slashes + 1] == ':')
+            return documentPath(rest.substr(slashes)).string();
+    }
+    return target;
+}
+
+class ArgumentVector {
+public:
+    explicit ArgumentVector(std::vector<std::string> strings) : strings_(std::move(strings)) {
+        for (auto& s : strings_)
+            pointers_.push_back(s.data());
+        pointers_.push_back(nullptr);
+    }
+    bool empty() const { return strings_.empty(); }
+    const char* program() const { return strings_.front().c_str(); }
+    char* const* argv() const { return pointers_.data(); }
+
+private:
+    std::vector<std::string> strings_;
+    std::vector<char*> pointers_;
+};
+
+// Starts `command` (an absolute program and its arguments) in a session of its
+// own. With a fallback, the command is run first and the fallback started when
+// it fails. The intermediate child ends at once and is reaped here, so the
+// started program belongs to init and never becomes our zombie. Only
+// async-signal-safe calls between fork and exec: the caller may have threads.
+void startDetached(std::vector<std::string> command, std::vector<std::string> fallback = {}) {
+    if (command.empty())
+        return;
+    ArgumentVector first(std::move(command));
+    ArgumentVector second(std::move(fallback));
+    char** environment = environ;
+
+    pid_t child = ::fork();
+    if (child < 0)
+        return;
+    if (child == 0) {
+        ::setsid();
+        if (::fork() != 0)
+            ::_exit(0);
+        sigset_t none;
+        ::sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::signal(SIGPIPE, SIG_DFL);
+        ::signal(SIGCHLD, SIG_DFL);
+        int devNull = ::open("/dev/null", O_RDWR);
+        if (devNull >= 0)
+            ::dup2(devNull, STDIN_FILENO);
+        ::close_range(3, ~0U, 0);
+        if (!second.empty()) {
+            pid_t probe = ::fork();
+            if (probe == 0) {
+                devNull = ::open("/dev/null", O_RDWR);
+                if (devNull >= 0) {
+                    ::dup2(devNull, STDOUT_FILENO);
+                    ::dup2(devNull, STDERR_FILENO);
+                }
+                ::execve(first.program(), first.argv(), environment);
+                ::_exit(127);
+            }
+            int status = 0;
+            if (probe > 0) {
+                while (::waitpid(probe, &status, 0) < 0 && errno == EINTR) {
+                }
+                if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                    ::_exit(0);
+            }
+            ::execve(second.program(), second.argv(), environment);
+            ::_exit(127);
+        }
+        ::execve(first.program(), first.argv(), environment);
+        ::_exit(127);
+    }
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+std::vector<std::string> withDesktopOpener(const std::string& target) {
+    auto opener = findOnPath("xdg-open");
+    if (!opener)
+        return {};
+    return {opener->string(), target};
+}
+
+void openWithWordProcessor(const std::string& parameter) {
+    std::vector<std::string> files;
+    for (const auto& written : splitArguments(parameter))
+        files.push_back(documentPath(written).string());
+    std::optional<fs::path> program = wordProcessor();
+    if (program && !program->has_parent_path())
+        program = findOnPath(program->string());
+    if (program) {
+        std::vector<std::string> command{program->string()};
+        command.insert(command.end(), files.begin(), files.end());
+        startDetached(std::move(command));
+    } else if (!files.empty()) {
+        startDetached(withDesktopOpener(files.front()));
+    }
+}
+
+void openWithExplorer(const std::string& parameter, Launcher& launcher) {
+    std::string_view target = trimmed(parameter);
+    constexpr std::string_view select = "/select,";
+    if (target.size() >= select.size() &&
+        equalsIgnoringCase(target.substr(0, select.size()), select)) {
+        launcher.showInFolder(unquoted(target.substr(select.size())));
+        return;
+    }
+    std::string plain = unquoted(target);
+    if (plain.empty())
+        startDetached(withDesktopOpener(fs::current_path().string()));
+    else
+        startDetached(withDesktopOpener(openerArgument(plain)));
+}
+
+}  // namespace
+
+std::vector<std::string> splitCommandLine(const std::string& commandLine) {
+    if (trimmed(commandLine).empty())
+        return {};
+    auto [program, rest] = splitProgram(commandLine);
+    std::vector<std::string> parts = splitArguments(std::string_view(commandLine).substr(rest));
+    parts.insert(parts.begin(), program);
+    return parts;
+}
+
+std::string fileUrl(const fs::path& path) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (unsigned char c : path.string()) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                     c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+        if (plain) {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += digits[c >> 4];
+            url += digits[c & 15];
+        }
+    }
+    return url;
+}
+
+void SystemLauncher::runCommandLine(const std::string& commandLine) {
+    auto [program, rest] = splitProgram(commandLine);
+    if (program.empty())
+        return;
+    openWith(program, commandLine.substr(rest));
+}
+
+void SystemLauncher::openWith(const std::string& program, const std::string& parameter) {
+    std::string key = programKey(program);
+    if (key == "EXPLORER") {
+        openWithExplorer(parameter, *this);
+        return;
+    }
+    if (key == "WORDPAD" || key == "WINWORD") {
+        openWithWordProcessor(parameter);
+        return;
+    }
+    auto resolved = resolveProgram(program, productFolder());
+    if (!resolved)
+        return;
+    std::vector<std::string> command{resolved->string()};
+    for (auto& argument : splitArguments(parameter))
+        command.push_back(std::move(argument));
+    startDetached(std::move(command));
+}
+
+void SystemLauncher::showInFolder(const std::string& documentPathWritten) {
+    fs::path document = documentPath(documentPathWritten);
+    std::vector<std::string> openFolder = withDesktopOpener(document.parent_path().string());
+    std::string url = fileUrl(document);
+    if (auto dbusSend = findOnPath("dbus-send")) {
+        startDetached({dbusSend->string(), "--session", "--print-reply", "--reply-timeout=5000",
+                       "--dest=org.freedesktop.FileManager1", "--type=method_call",
+                       "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1.ShowItems",
+                       "array:string:" + url, "string:"},
+                      std::move(openFolder));
+    } else if (auto gdbus = findOnPath("gdbus")) {
+        startDetached(
+            {gdbus->string(), "call", "--session", "--dest", "org.freedesktop.FileManager1",
+             "--object-path", "/org/freedesktop/FileManager1", "--method",
+             "org.freedesktop.FileManager1.ShowItems", "['" + url + "']", "''"},
+            std::move(openFolder));
+    } else {
+        startDetached(std::move(openFolder));
+    }
+}
+
+void SystemLauncher::print(const std::string& documentPathWritten) {
+    auto lp = findOnPath("lp");
+    if (!lp)
+        return;
+    startDetached({lp->string(), documentPath(documentPathWritten).string()});
+}
+
+void RecordingLauncher::runCommandLine(const std::string& commandLine) {
+    calls.push_back({LaunchCall::Kind::CommandLine, commandLine, {}});
+}
+
+void RecordingLauncher::openWith(const std::string& program, const std::string& parameter) {
+    calls.push_back({LaunchCall::Kind::OpenWith, program, parameter});
+}
+
+void RecordingLauncher::showInFolder(const std::string& documentPath) {
+    calls.push_back({LaunchCall::Kind::ShowInFolder, {}, documentPath});
+}
+
+void RecordingLauncher::print(const std::string& documentPath) {
+    calls.push_back({LaunchCall::Kind::Print, {}, documentPath});
+}
+
+namespace {
+Launcher* replacementLauncher = nullptr;
+}
+
+Launcher& launcher() {
+    static SystemLauncher system;
+    return replacementLauncher ? *replacementLauncher : system;
+}
+
+void setLauncher(Launcher* replacement) {
+    replacementLauncher = replacement;
+}
+
+}  // namespace vantor::platform

@@ -1,0 +1,163 @@
+#include "platform/Paths.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/Errors.h"
+
+namespace vantor::platform {
+
+namespace {
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+char upperChar(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The components of a Windows-style rest of path; both separators count, as
+// they do for the system.
+std::vector<std::string> splitComponents(std::string_view rest) {
+    std::vector<std::string> parts;
+    std::string current;
+    for (char c : rest) {
+        if (c == '\\' || c == '/') {
+            if (!current.empty())
+                parts.push_back(std::move(current));
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty())
+        parts.push_back(std::move(current));
+    return parts;
+}
+
+fs::path appendMatching(fs::path folder, const std::vector<std::string>& parts, size_t from) {
+    for (size_t i = from; i < parts.size(); ++i) {
+        if (parts[i] == "." || parts[i] == "..")
+            folder /= parts[i];
+        else
+            folder = fileInFolder(folder, parts[i]);
+    }
+    return folder;
+}
+
+}  // namespace
+
+std::string upperCase(std::string_view text) {
+    std::string result(text);
+    for (char& c : result)
+        c = upperChar(c);
+    return result;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (upperChar(a[i]) != upperChar(b[i]))
+            return false;
+    }
+    return true;
+}
+
+fs::path productFolder() {
+    std::string configured = environment("VANTORWICK_R");
+    if (!configured.empty())
+        return fs::absolute(fs::path(configured));
+    return fs::current_path();
+}
+
+fs::path scratchFolder() {
+    fs::path folder;
+    std::string runtime = environment("XDG_RUNTIME_DIR");
+    std::string uid = std::to_string(geteuid());
+    if (!runtime.empty()) {
+        folder = fs::path(runtime) / "vantorwick";
+    } else {
+        std::string tmp = environment("TMPDIR");
+        folder = fs::path(tmp.empty() ? "/tmp" : tmp) / ("vantorwick-" + uid);
+    }
+
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        throw FileError::fromErrno("Create folder", folder, errno);
+
+    // In a shared /tmp someone else may have made the folder first; using it
+    // would hand them our scratch files.
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0)
+        throw FileError::fromErrno("Check folder", folder, errno);
+    if (!S_ISDIR(info.st_mode))
+        throw std::runtime_error("Scratch folder " + folder.string() + " is not a folder");
+    if (info.st_uid != geteuid())
+        throw std::runtime_error("Scratch folder " + folder.string() + " belongs to another user");
+    if ((info.st_mode & 077) != 0)
+        throw std::runtime_error("Scratch folder " + folder.string() + " is open to other users");
+    return folder;
+}
+
+std::optional<fs::path> findEntryIgnoringCase(const fs::path& folder, std::string_view name) {
+    if (name.empty())
+        return std::nullopt;
+    std::error_code error;
+    fs::directory_iterator entries(folder.empty() ? fs::path(".") : folder, error);
+    if (error)
+        return std::nullopt;
+    std::optional<std::string> best;
+    for (const auto& entry : entries) {
+        std::string entryName = entry.path().filename().string();
+        if (!equalsIgnoringCase(entryName, name))
+            continue;
+        if (entryName == name)
+            return folder / entryName;
+        if (!best || entryName < *best)
+            best = entryName;
+    }
+    if (best)
+        return folder / *best;
+    return std::nullopt;
+}
+
+fs::path fileInFolder(const fs::path& folder, std::string_view name) {
+    if (auto found = findEntryIgnoringCase(folder, name))
+        return *found;
+    return folder / std::string(name);
+}
+
+fs::path resolveSystemPath(std::string_view systemPath, const fs::path& workingFolder) {
+    if (systemPath.empty())
+        return workingFolder;
+    if (systemPath.front() == '/')
+        return fs::path(std::string(systemPath));
+
+    bool hasDrive = systemPath.size() >= 2 && systemPath[1] == ':' &&
+                    ((systemPath[0] >= 'a' && systemPath[0] <= 'z') ||
+                     (systemPath[0] >= 'A' && systemPath[0] <= 'Z'));
+    if (!hasDrive) {
+        auto parts = splitComponents(systemPath);
+        fs::path base = systemPath.front() == '\\' ? productFolder() : workingFolder;
+        return appendMatching(base, parts, 0);
+    }
+
+    char drive = upperChar(systemPath[0]);
+    auto parts = splitComponents(systemPath.substr(2));
+    if (drive == 'R')
+        return appendMatching(productFolder(), parts, 0);
+    if (drive == 'C' && !parts.empty() && equalsIgnoringCase(parts[0], "temp"))
+        return appendMatching(scratchFolder(), parts, 1);
+    return fs::path(std::string(systemPath));
+}
+
+}  // namespace vantor::platform
