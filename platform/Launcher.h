@@ -10,6 +10,8 @@
 
 namespace vantor::platform {
 
+namespace fs = std::filesystem;
+
 class Launcher {
 public:
     virtual ~Launcher() = default;
@@ -75,6 +77,6 @@ std::vector<std::string> splitCommandLine(const std::string& commandLine);
 
 // The file:// address of a local path, every byte outside the unreserved set
 // and '/' percent-encoded (so ',' and quotes cannot split a D-Bus argument).
-std::string fileUrl(const std::filesystem::path& path);
+std::string fileUrl(const fs::path& path);
 
 }  // namespace vantor::platform

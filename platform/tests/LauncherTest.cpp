@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <sstream>
+
+#include "platform/Launcher.h"
+#include "platform/tests/TestSupport.h"
+
+namespace vantor::platform {
+namespace {
+
+using test::readFile;
+using test::ScopedEnvironment;
+using test::TempFolder;
+using test::waitForFile;
+using test::writeFile;
+using test::writeScript;
+
+using Parts = std::vector<std::string>;
+
+TEST(SplitCommandLineTest, readsTheLineAsWindowsDoes) {
+    struct Case {
+        std::string line;
+        Parts expected;
+    } cases[] = {
+        {"R:\\Restart_Vantorwick.dll", {"R:\\Restart_Vantorwick.dll"}},
+        {"  VantorEdit.exe   Vantorwick  Smith  ", {"VantorEdit.exe", "Vantorwick", "Smith"}},
+        {"\"C:\\Program Files\\x.exe\" a\tb", {"C:\\Program Files\\x.exe", "a", "b"}},
+        {"prog \"two words\" three", {"prog", "two words", "three"}},
+        {"prog \"\" x", {"prog", "", "x"}},
+        {"prog a\\\\b r:\\", {"prog", "a\\\\b", "r:\\"}},
+        {"prog \"c\\\"d\" \"e\"\"f\"", {"prog", "c\"d", "e\"f"}},
+        {"prog a\\\\\\\\\"b c\"", {"prog", "a\\\\b c"}},
+        {"prog x\"y z\"w", {"prog", "xy zw"}},
+        {"prog \"unclosed arg", {"prog", "unclosed arg"}},
+        {"\"unclosed program", {"unclosed program"}},
+        {"", {}},
+        {"   ", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(splitCommandLine(c.line), c.expected) << c.line;
+}
+
+TEST(FileUrlTest, encodesEverythingThatCouldSplitAnArgument) {
+    EXPECT_EQ(fileUrl("/tmp/Case/a b,c'd\"e%.doc"), "file:///tmp/Case/a%20b%2Cc%27d%22e%25.doc");
+    EXPECT_EQ(fileUrl("/r/Caf\xc3\xa9"), "file:///r/Caf%C3%A9");
+}
+
+TEST(RecordingLauncherTest, standsInForTheSystemLauncherUntilReset) {
+    RecordingLauncher recording;
+    setLauncher(&recording);
+    launcher().runCommandLine("R:\\Restart_Vantorwick.dll");
+    launcher().openWith("explorer.exe", "R:\\a.doc");
+    launcher().showInFolder("R:\\a.doc");
+    launcher().print("R:\\b.doc");
+    setLauncher(nullptr);
+    EXPECT_NE(dynamic_cast<SystemLauncher*>(&launcher()), nullptr);
+
+    using Kind = LaunchCall::Kind;
+    std::vector<LaunchCall> expected{{Kind::CommandLine, "R:\\Restart_Vantorwick.dll", ""},
+                                     {Kind::OpenWith, "explorer.exe", "R:\\a.doc"},
+                                     {Kind::ShowInFolder, "", "R:\\a.doc"},
+                                     {Kind::Print, "", "R:\\b.doc"}};
+    EXPECT_EQ(recording.calls, expected);
+}
+
+// The desktop's helpers (xdg-open, dbus-send, lp, lowriter) are replaced by
+// scripts that write their arguments, one a line, into a trace file.
+class SystemLauncherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* helper : {"xdg-open", "dbus-send", "lp", "lowriter", "Recorder"}) {
+            fs::path folder = std::string(helper) == "Recorder" ? product.path() : bin.path();
+            writeScript(folder / helper,
+                        "[ -e \"$TRACE/fail-$(basename \"$0\")\" ] && exit 1\n"
+                        "out=\"$TRACE/$(basename \"$0\")\"\n"
+                        "printf '%s\\n' \"$@\" > \"$out.tmp\"\n"
+                        "mv \"$out.tmp\" \"$out\"\n");
+        }
+        writeFile(product / "Case/Letter.DOC", "");
+        writeFile(product / "Case/Two, words.doc", "");
+        ::chdir(product.path().c_str());
+    }
+    void TearDown() override { ::chdir(startFolder.c_str()); }
+
+    // The arguments a helper was started with, or nothing when it was not.
+    std::optional<Parts> argumentsOf(const std::string& helper) {
+        if (!waitForFile(trace / helper))
+            return std::nullopt;
+        Parts parts;
+        std::istringstream lines(readFile(trace / helper));
+        for (std::string line; std::getline(lines, line);)
+            parts.push_back(line);
+        return parts;
+    }
+
+    fs::path startFolder = fs::current_path();
+    TempFolder product;
+    TempFolder bin;
+    TempFolder trace;
+    ScopedEnvironment path{"PATH", bin.path().string() + ":/usr/bin:/bin"};
+    ScopedEnvironment traceSetting{"TRACE", trace.path().string()};
+    ScopedEnvironment productSetting{"VANTORWICK_R", product.path().string()};
+    ScopedEnvironment noWordProcessor{"VANTORWICK_WORDPROCESSOR", std::nullopt};
+    SystemLauncher launcher;
+};
+
+TEST_F(SystemLauncherTest, runsACommandLineWithoutAShellAndLeavesNoChild) {
+    fs::path injected = trace / "injected";
+    launcher.runCommandLine("Recorder.exe \"a; touch " + injected.string() + "\" $(id) `id` |x");
+    EXPECT_EQ(argumentsOf("Recorder"),
+              (Parts{"a; touch " + injected.string(), "$(id)", "`id`", "|x"}));
+    EXPECT_FALSE(fs::exists(injected));
+    errno = 0;
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "the started program is not our child";
+    EXPECT_EQ(errno, ECHILD);
+}
+
+TEST_F(SystemLauncherTest, startedProgramRunsInASessionOfItsOwn) {
+    writeScript(product / "Reporter",
+                "read -r stat < /proc/$$/stat\necho \"$stat\" > \"$TRACE/stat.tmp\"\n"
+                "mv \"$TRACE/stat.tmp\" \"$TRACE/stat\"\n");
+    launcher.openWith("Reporter.exe", "");
+    ASSERT_TRUE(waitForFile(trace / "stat"));
+    std::string stat = readFile(trace / "stat");
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    char state;
+    pid_t parent, group, session;
+    fields >> state >> parent >> group >> session;
+    EXPECT_NE(parent, ::getpid());
+    EXPECT_NE(session, ::getsid(0));
+}
+
+TEST_F(SystemLauncherTest, ignoresWhatCannotBeStarted) {
+    launcher.runCommandLine("");
+    launcher.runCommandLine("Missing.exe r:\\");
+    launcher.openWith("Missing.exe", "x");
+    writeFile(trace / "fail-xdg-open", "");
+    launcher.openWith("explorer.exe", "R:\\nothing.doc");
+    SUCCEED();
+}
+
+TEST_F(SystemLauncherTest, openWithSplitsTheParameterIntoArguments) {
+    launcher.openWith("recorder.exe", "Vantorwick \"Jo Smith\"");
+    EXPECT_EQ(argumentsOf("Recorder"), (Parts{"Vantorwick", "Jo Smith"}));
+}
+
+TEST_F(SystemLauncherTest, explorerOpensPathsAndAddressesWithTheDesktopOpener) {
+    struct Case {
+        std::string parameter;
+        std::string opened;
+    } cases[] = {
+        {"R:\\case\\letter.doc", (product / "Case/Letter.DOC").string()},
+        {"\"R:\\Case\\Two, words.doc\"", (product / "Case/Two, words.doc").string()},
+        {"http://example.com/a?b=1&c=$(id)", "http://example.com/a?b=1&c=$(id)"},
+        {"file:///R:/case/letter.doc", (product / "Case/Letter.DOC").string()},
+        {"file:///home/x/a%20b.doc", "file:///home/x/a%20b.doc"},
+        {"-x.doc", (product / "-x.doc").string()},
+    };
+    for (const auto& c : cases) {
+        fs::remove(trace / "xdg-open");
+        launcher.openWith("EXPLORER.EXE", c.parameter);
+        EXPECT_EQ(argumentsOf("xdg-open"), Parts{c.opened}) << c.parameter;
+    }
+}
+
+TEST_F(SystemLauncherTest, explorerSelectAsksTheFileManagerOverDBus) {
+    launcher.openWith("explorer.exe", "/select, \"R:\\Case\\Two, words.doc\"");
+    auto arguments = argumentsOf("dbus-send");
+    ASSERT_TRUE(arguments);
+    EXPECT_NE(
+        std::find(arguments->begin(), arguments->end(), "org.freedesktop.FileManager1.ShowItems"),
+        arguments->end());
+    EXPECT_NE(std::find(arguments->begin(), arguments->end(),
+                        "array:string:" + fileUrl(product / "Case/Two, words.doc")),
+              arguments->end());
+    EXPECT_FALSE(fs::exists(trace / "xdg-open"));
+}
+
+TEST_F(SystemLauncherTest, showInFolderOpensTheFolderWhenNoFileManagerAnswers) {
+    writeFile(trace / "fail-dbus-send", "");
+    launcher.showInFolder("r:\\CASE\\letter.doc");
+    EXPECT_EQ(argumentsOf("xdg-open"), Parts{(product / "Case").string()});
+}
+
+TEST_F(SystemLauncherTest, wordPadAndWordOpenInTheWordProcessor) {
+    launcher.openWith("wordpad.exe", "\"R:\\Case\\letter.doc\"");
+    EXPECT_EQ(argumentsOf("lowriter"), Parts{(product / "Case/Letter.DOC").string()});
+
+    ScopedEnvironment setting("VANTORWICK_WORDPROCESSOR", (product / "Recorder").string());
+    launcher.openWith("WINWORD.EXE", "R:\\Case\\letter.doc");
+    EXPECT_EQ(argumentsOf("Recorder"), Parts{(product / "Case/Letter.DOC").string()});
+}
+
+TEST_F(SystemLauncherTest, wordPadFallsBackToTheDesktopDefault) {
+    fs::remove(bin / "lowriter");
+    launcher.openWith("WordPad.exe", "R:\\Case\\letter.doc");
+    EXPECT_EQ(argumentsOf("xdg-open"), Parts{(product / "Case/Letter.DOC").string()});
+}
+
+TEST_F(SystemLauncherTest, printHandsTheDocumentToLp) {
+    launcher.print("R:\\Case\\Two, words.doc");
+    EXPECT_EQ(argumentsOf("lp"), Parts{(product / "Case/Two, words.doc").string()});
+}
+
+}  // namespace
+}  // namespace vantor::platform

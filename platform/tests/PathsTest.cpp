@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+#include "platform/Paths.h"
+#include "platform/tests/TestSupport.h"
+
+namespace vantor::platform {
+namespace {
+
+using test::ScopedEnvironment;
+using test::TempFolder;
+using test::writeFile;
+
+TEST(PathsTest, findsEntryWhateverItsLetterCase) {
+    TempFolder folder;
+    writeFile(folder / "Vantorwick.DAT", "");
+    EXPECT_EQ(findEntryIgnoringCase(folder.path(), "vantorwick.dat"), folder / "Vantorwick.DAT");
+    EXPECT_EQ(findEntryIgnoringCase(folder.path(), "VANTORWICK.DAT"), folder / "Vantorwick.DAT");
+    EXPECT_EQ(findEntryIgnoringCase(folder.path(), "vantorwick.da"), std::nullopt);
+    EXPECT_EQ(findEntryIgnoringCase(folder.path(), ""), std::nullopt);
+    EXPECT_EQ(findEntryIgnoringCase(folder / "missing", "x"), std::nullopt);
+}
+
+TEST(PathsTest, prefersExactSpellingThenFirstInOrderAmongCaseTwins) {
+    TempFolder folder;
+    writeFile(folder / "edit.cfg", "");
+    writeFile(folder / "EDIT.CFG", "");
+    writeFile(folder / "Edit.cfg", "");
+    EXPECT_EQ(findEntryIgnoringCase(folder.path(), "Edit.cfg"), folder / "Edit.cfg");
+    EXPECT_EQ(findEntryIgnoringCase(folder.path(), "eDIT.cfg"), folder / "EDIT.CFG");
+}
+
+TEST(PathsTest, fileInFolderKeepsTheSystemsSpellingForNewFiles) {
+    TempFolder folder;
+    writeFile(folder / "reminders.DAT", "");
+    EXPECT_EQ(fileInFolder(folder.path(), "Reminders.dat"), folder / "reminders.DAT");
+    EXPECT_EQ(fileInFolder(folder.path(), "Amendment.csv"), folder / "Amendment.csv");
+}
+
+TEST(PathsTest, productFolderIsTheSettingElseTheWorkingFolder) {
+    TempFolder folder;
+    {
+        ScopedEnvironment product("VANTORWICK_R", std::nullopt);
+        EXPECT_EQ(productFolder(), fs::current_path());
+    }
+    {
+        ScopedEnvironment product("VANTORWICK_R", folder.path().string());
+        EXPECT_EQ(productFolder(), folder.path());
+    }
+    {
+        ScopedEnvironment product("VANTORWICK_R", "relative/drive");
+        EXPECT_EQ(productFolder(), fs::current_path() / "relative/drive");
+    }
+}
+
+class ResolveSystemPathTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        writeFile(product / "Case/Letter.DOC", "");
+        writeFile(working / "Notes/A.TXT", "");
+        fs::create_directories(runtime / "vantorwick");
+        fs::permissions(runtime / "vantorwick", fs::perms::owner_all, fs::perm_options::replace);
+        writeFile(runtime / "vantorwick/Scratch.RTF", "");
+    }
+
+    TempFolder product;
+    TempFolder working;
+    TempFolder runtime;
+    ScopedEnvironment productSetting{"VANTORWICK_R", product.path().string()};
+    ScopedEnvironment runtimeSetting{"XDG_RUNTIME_DIR", runtime.path().string()};
+};
+
+TEST_F(ResolveSystemPathTest, mapsDrivesAndMatchesEachComponentIgnoringCase) {
+    const fs::path scratch = runtime / "vantorwick";
+    struct Case {
+        std::string written;
+        fs::path expected;
+    } cases[] = {
+        {"R:\\case\\letter.doc", product / "Case/Letter.DOC"},
+        {"r:\\CASE\\LETTER.doc", product / "Case/Letter.DOC"},
+        {"R:/Case/letter.doc", product / "Case/Letter.DOC"},
+        {"r:\\", product.path()},
+        {"R:", product.path()},
+        {"R:\\case\\New File.doc", product / "Case/New File.doc"},
+        {"R:\\Missing\\Sub\\x.doc", product / "Missing/Sub/x.doc"},
+        {"\\case\\letter.doc", product / "Case/Letter.DOC"},
+        {"c:\\temp\\scratch.rtf", scratch / "Scratch.RTF"},
+        {"C:\\TEMP\\new.html", scratch / "new.html"},
+        {"c:\\temp", scratch},
+        {"notes\\a.txt", working / "Notes/A.TXT"},
+        {"a.doc", working / "a.doc"},
+        {"", working.path()},
+        {"/home/someone/Case/a.doc", "/home/someone/Case/a.doc"},
+        {"D:\\Case\\a.doc", "D:\\Case\\a.doc"},
+        {"c:\\windows\\a.txt", "c:\\windows\\a.txt"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(resolveSystemPath(c.written, working.path()), c.expected) << c.written;
+}
+
+class ScratchFolderTest : public ::testing::Test {
+protected:
+    TempFolder runtime;
+    ScopedEnvironment runtimeSetting{"XDG_RUNTIME_DIR", runtime.path().string()};
+    fs::path expected = runtime / "vantorwick";
+};
+
+TEST_F(ScratchFolderTest, isCreatedPrivateToTheUser) {
+    EXPECT_EQ(scratchFolder(), expected);
+    struct stat info {};
+    ASSERT_EQ(::stat(expected.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(info.st_uid, ::geteuid());
+    EXPECT_EQ(scratchFolder(), expected) << "an existing private folder is used again";
+}
+
+TEST_F(ScratchFolderTest, fallsBackToTmpdirWithTheUserId) {
+    ScopedEnvironment noRuntime("XDG_RUNTIME_DIR", std::nullopt);
+    ScopedEnvironment tmp("TMPDIR", runtime.path().string());
+    EXPECT_EQ(scratchFolder(), runtime / ("vantorwick-" + std::to_string(::geteuid())));
+}
+
+TEST_F(ScratchFolderTest, refusesAFolderOpenToOthers) {
+    fs::create_directory(expected);
+    fs::permissions(expected, fs::perms::owner_all | fs::perms::others_all,
+                    fs::perm_options::replace);
+    EXPECT_THROW(scratchFolder(), std::runtime_error);
+}
+
+TEST_F(ScratchFolderTest, refusesASymbolicLinkOrAFile) {
+    TempFolder elsewhere;
+    fs::permissions(elsewhere.path(), fs::perms::owner_all, fs::perm_options::replace);
+    fs::create_directory_symlink(elsewhere.path(), expected);
+    EXPECT_THROW(scratchFolder(), std::runtime_error);
+    fs::remove(expected);
+    writeFile(expected, "");
+    EXPECT_THROW(scratchFolder(), std::runtime_error);
+}
+
+TEST_F(ScratchFolderTest, refusesAFolderOfAnotherUser) {
+    fs::create_directory(expected);
+    fs::permissions(expected, fs::perms::owner_all, fs::perm_options::replace);
+    if (::chown(expected.c_str(), ::geteuid() + 1000, static_cast<gid_t>(-1)) != 0)
+        GTEST_SKIP() << "giving a folder away needs privileges";
+    EXPECT_THROW(scratchFolder(), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace vantor::platform
