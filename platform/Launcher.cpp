@@ -212,7 +212,11 @@ void startDetached(std::vector<std::string> command, std::vector<std::string> fa
         int devNull = ::open("/dev/null", O_RDWR);
         if (devNull >= 0)
             ::dup2(devNull, STDIN_FILENO);
-        ::close_range(3, ~0U, 0);
+        // The program inherits none of our files (the register, sockets).
+        if (::close_range(3, ~0U, 0) != 0) {
+            for (int fd = 3; fd < 1024; ++fd)
+                ::close(fd);
+        }
         if (!second.empty()) {
             pid_t probe = ::fork();
             if (probe == 0) {
@@ -311,6 +315,24 @@ void SystemLauncher::runCommandLine(const std::string& commandLine) {
     auto [program, rest] = splitProgram(commandLine);
     if (program.empty())
         return;
+    // The system builds command lines from its folder without quotes; a drive
+    // mounted at a path with blanks ("/media/jo/USB DISK/Restart_Vantorwick.dll")
+    // must still work. Like Windows, an unquoted path is tried with the words
+    // that follow it, but the longest existing program wins, so a stray shorter
+    // file cannot take its place.
+    bool quoted = commandLine[commandLine.find_first_not_of(" \t")] == '"';
+    bool unquotedPath = !quoted && program.find_first_of("/\\") != std::string::npos;
+    if (unquotedPath) {
+        for (size_t end = commandLine.size(); end > rest; --end) {
+            if (end < commandLine.size() && !isBlank(commandLine[end]))
+                continue;
+            std::string candidate(trimmed(std::string_view(commandLine).substr(0, end)));
+            if (resolveProgram(candidate, productFolder())) {
+                openWith(candidate, commandLine.substr(end));
+                return;
+            }
+        }
+    }
     openWith(program, commandLine.substr(rest));
 }
 

@@ -17,7 +17,8 @@ public:
     virtual ~Launcher() = default;
 
     // A complete command line: the program (first word, or a quoted first
-    // part) and its arguments, as the system writes it.
+    // part) and its arguments, as the system writes it. An unquoted program
+    // path with blanks is found as the longest run of words that names one.
     virtual void runCommandLine(const std::string& commandLine) = 0;
 
     // The shell's "open" on a program with one parameter string.

@@ -44,12 +44,25 @@ std::vector<std::string> splitComponents(std::string_view rest) {
     return parts;
 }
 
-fs::path appendMatching(fs::path folder, const std::vector<std::string>& parts, size_t from) {
+// Appends the components to `start`, each matched ignoring case. ".." never
+// climbs above `root` (by default `start`, a drive's root), so "R:\..\x"
+// stays on drive R: as it does on Windows.
+fs::path appendMatching(const fs::path& start, const std::vector<std::string>& parts, size_t from,
+                        std::optional<fs::path> root = std::nullopt) {
+    fs::path folder = start;
+    if (!folder.has_filename() && folder.has_relative_path())
+        folder = folder.parent_path();  // "/work/case/" as the system writes folders
+    if (!root)
+        root = folder;
     for (size_t i = from; i < parts.size(); ++i) {
-        if (parts[i] == "." || parts[i] == "..")
-            folder /= parts[i];
-        else
-            folder = fileInFolder(folder, parts[i]);
+        if (parts[i] == ".")
+            continue;
+        if (parts[i] == "..") {
+            if (folder != *root && folder.has_relative_path())
+                folder = folder.parent_path();
+            continue;
+        }
+        folder = fileInFolder(folder, parts[i]);
     }
     return folder;
 }
@@ -147,8 +160,9 @@ fs::path resolveSystemPath(std::string_view systemPath, const fs::path& workingF
                      (systemPath[0] >= 'A' && systemPath[0] <= 'Z'));
     if (!hasDrive) {
         auto parts = splitComponents(systemPath);
-        fs::path base = systemPath.front() == '\\' ? productFolder() : workingFolder;
-        return appendMatching(base, parts, 0);
+        if (systemPath.front() == '\\')
+            return appendMatching(productFolder(), parts, 0);
+        return appendMatching(workingFolder, parts, 0, workingFolder.root_path());
     }
 
     char drive = upperChar(systemPath[0]);

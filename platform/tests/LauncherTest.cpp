@@ -118,6 +118,13 @@ TEST_F(SystemLauncherTest, runsACommandLineWithoutAShellAndLeavesNoChild) {
     EXPECT_EQ(errno, ECHILD);
 }
 
+TEST_F(SystemLauncherTest, unquotedProgramPathMayContainBlanks) {
+    fs::create_directories(product / "USB DISK");
+    fs::copy_file(product / "Recorder", product / "USB DISK/Recorder");
+    launcher.runCommandLine((product / "USB DISK/Recorder.dll").string() + " r:\\ restart");
+    EXPECT_EQ(argumentsOf("Recorder"), (Parts{"r:\\", "restart"}));
+}
+
 TEST_F(SystemLauncherTest, startedProgramRunsInASessionOfItsOwn) {
     writeScript(product / "Reporter",
                 "read -r stat < /proc/$$/stat\necho \"$stat\" > \"$TRACE/stat.tmp\"\n"

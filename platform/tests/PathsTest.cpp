@@ -91,6 +91,10 @@ TEST_F(ResolveSystemPathTest, mapsDrivesAndMatchesEachComponentIgnoringCase) {
         {"C:\\TEMP\\new.html", scratch / "new.html"},
         {"c:\\temp", scratch},
         {"notes\\a.txt", working / "Notes/A.TXT"},
+        {"R:\\..\\..\\etc\\passwd", product / "etc/passwd"},
+        {"R:\\Case\\..\\case\\.\\letter.doc", product / "Case/Letter.DOC"},
+        {"c:\\temp\\..\\..\\x", scratch / "x"},
+        {"..\\x.doc", working.path().parent_path() / "x.doc"},
         {"a.doc", working / "a.doc"},
         {"", working.path()},
         {"/home/someone/Case/a.doc", "/home/someone/Case/a.doc"},
@@ -99,6 +103,12 @@ TEST_F(ResolveSystemPathTest, mapsDrivesAndMatchesEachComponentIgnoringCase) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(resolveSystemPath(c.written, working.path()), c.expected) << c.written;
+}
+
+TEST_F(ResolveSystemPathTest, acceptsTheWorkingFolderWrittenWithATrailingSlash) {
+    EXPECT_EQ(resolveSystemPath("notes\\a.txt", working.path() / ""), working / "Notes/A.TXT");
+    EXPECT_EQ(resolveSystemPath("..\\x.doc", working.path() / ""),
+              working.path().parent_path() / "x.doc");
 }
 
 class ScratchFolderTest : public ::testing::Test {
