@@ -1,0 +1,117 @@
+#pragma once
+// The case register vantorwick.dat: 1010-byte CaseRecords in creation order,
+// no header. A record's position (0-based) is its RecordNumber.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "store/RecordFile.h"
+#include "store/Records.h"
+
+namespace vantor::store {
+
+inline constexpr std::string_view kRegisterFileName = "vantorwick.dat";
+
+// The states a record can be in; they are independent of each other.
+inline bool isDeleted(const CaseRecord& r) {
+    return !r.deleted_by.empty();
+}
+inline bool isClosed(const CaseRecord& r) {
+    return r.status == "CLOSED";
+}
+inline bool isOpen(const CaseRecord& r) {
+    return r.status == "OPEN";
+}
+inline bool isModified(const CaseRecord& r) {
+    return !r.modified_by.empty();
+}
+
+// The record's notes file: the document's full name with ".txt" appended.
+inline std::string notesFileName(const CaseRecord& r) {
+    return r.file_path + r.file_name + ".txt";
+}
+
+// The filtered lists of one client; the numbers are the views' positions in
+// the main window's view menu.
+enum class RecordView {
+    Open = 0,
+    Closed = 1,
+    Modified = 2,
+    Deleted = 3,
+    OpenBy = 6,
+    ClosedBy = 7,
+    ModifiedBy = 8,
+    DeletedBy = 9,
+};
+
+// Whether the record belongs in the client's view. Client name and reference
+// match exactly, letter case included; the "by" views compare the StampName
+// exactly. Deleted records are not excluded from the open, closed and modified views.
+bool viewIncludes(RecordView view, const CaseRecord& record, std::string_view clientName,
+                  std::string_view clientRef, std::string_view stampName);
+
+// Sorts titles as the list controls do: by text, ignoring letter case.
+void sortIgnoringCase(std::vector<std::string>& titles);
+
+// A stamp's three fields from one reading of the clock: the StampName cut to
+// 10, the short date cut to 10, the long time cut to 5 (hh:mm).
+struct Stamp {
+    std::string by, date, at;
+};
+Stamp makeStamp(std::string_view stampName, const platform::LocalDateTime& now);
+
+// Why a new record may not be created.
+enum class CreationRefusal { None, DuplicateTitle, DuplicateFileName, NotesFileExists };
+
+class CaseRegister {
+public:
+    // The register in `folder`, its name matched without regard to letter case.
+    explicit CaseRegister(const std::filesystem::path& folder);
+
+    const RecordFile& file() const { return file_; }
+    const std::filesystem::path& path() const { return file_.path(); }
+
+    bool exists() const { return file_.exists(); }
+    // Creates the register empty (or empties it) and sets it hidden.
+    void createEmpty() const;
+    // Creates an empty register only when there is none (the list commands).
+    void ensureExists() const;
+
+    std::size_t count() const { return file_.count(); }
+    std::vector<CaseRecord> readAll() const;
+    // Every record's title in file order: entry i is record i.
+    std::vector<std::string> readAllTitles() const;
+    // The titles of one client's view, sorted ignoring case.
+    std::vector<std::string> viewTitles(RecordView view, std::string_view clientName,
+                                        std::string_view clientRef,
+                                        std::string_view stampName) const;
+    CaseRecord readOne(std::size_t recordNumber) const;
+
+    // The checks before a new record is appended: records are tested in file
+    // order, title first, then file name, deleted ones too, exactly.
+    CreationRefusal findDuplicate(std::string_view title, std::string_view fileName) const;
+
+    // Appends and returns the new RecordNumber. The register must exist.
+    std::size_t append(const CaseRecord& record) const;
+    // Rewrites record n in place with all twenty fields.
+    void rewrite(std::size_t recordNumber, const CaseRecord& record) const;
+
+    // Whole-file replacement through `tempName` (see RecordFile::replaceWhole).
+    void replaceWhole(std::string_view tempName,
+                      const std::function<bool(char* record)>& keep) const {
+        file_.replaceWhole(tempName, keep);
+    }
+
+private:
+    RecordFile file_;
+};
+
+// The checks of record creation in the order the New command makes them: the
+// notes file first (it blocks a second record for the same document), then
+// the register.
+CreationRefusal checkNewRecord(const CaseRegister& reg, const CaseRecord& candidate);
+
+}  // namespace vantor::store

@@ -1,0 +1,130 @@
+#include "store/RecordFile.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/FileAttributes.h"
+#include "store/FileSystem.h"
+
+namespace vantor::store {
+namespace {
+
+// About 256 KB per read, whatever the record size.
+constexpr std::size_t kBlockBytes = 256 * 1024;
+
+std::size_t recordsPerBlock(std::size_t recordSize) {
+    return std::max<std::size_t>(1, kBlockBytes / recordSize);
+}
+
+}  // namespace
+
+RecordFile::RecordFile(fs::path path, std::size_t recordSize)
+    : path_(std::move(path)), recordSize_(recordSize) {}
+
+bool RecordFile::exists() const {
+    return fileSystem().exists(path_);
+}
+
+std::size_t RecordFile::count() const {
+    auto file = fileSystem().open(path_, OpenMode::Read);
+    return static_cast<std::size_t>(file->size() / recordSize_);
+}
+
+void RecordFile::scan(const std::function<bool(std::size_t, const char*)>& visit) const {
+    auto file = fileSystem().open(path_, OpenMode::Read);
+    const std::size_t total = static_cast<std::size_t>(file->size() / recordSize_);
+    const std::size_t perBlock = recordsPerBlock(recordSize_);
+    std::vector<char> block(std::min(total, perBlock) * recordSize_);
+    for (std::size_t first = 0; first < total; first += perBlock) {
+        const std::size_t wanted = std::min(perBlock, total - first);
+        const std::size_t got = file->readAt(static_cast<std::uint64_t>(first) * recordSize_,
+                                             block.data(), wanted * recordSize_);
+        // The file may shrink under us; only whole records count.
+        const std::size_t records = got / recordSize_;
+        for (std::size_t i = 0; i < records; ++i) {
+            if (!visit(first + i, block.data() + i * recordSize_))
+                return;
+        }
+        if (records < wanted)
+            return;
+    }
+}
+
+void RecordFile::read(std::size_t n, char* out) const {
+    auto file = fileSystem().open(path_, OpenMode::Read);
+    const std::size_t got =
+        file->readAt(static_cast<std::uint64_t>(n) * recordSize_, out, recordSize_);
+    if (got < recordSize_) {
+        throw FileError("read record " + std::to_string(n) + " of", path_,
+                        "there is no such record (the file holds " +
+                            std::to_string(file->size() / recordSize_) + ")");
+    }
+}
+
+std::size_t RecordFile::append(std::string_view record, bool createIfMissing) const {
+    auto file =
+        fileSystem().open(path_, createIfMissing ? OpenMode::CreateReadWrite : OpenMode::ReadWrite);
+    const std::size_t n = static_cast<std::size_t>(file->size() / recordSize_);
+    file->writeAt(static_cast<std::uint64_t>(n) * recordSize_, record.data(), recordSize_);
+    return n;
+}
+
+void RecordFile::write(std::size_t n, std::string_view record, bool createIfMissing) const {
+    auto file =
+        fileSystem().open(path_, createIfMissing ? OpenMode::CreateReadWrite : OpenMode::ReadWrite);
+    const std::size_t total = static_cast<std::size_t>(file->size() / recordSize_);
+    if (n >= total) {
+        throw FileError("write record " + std::to_string(n) + " of", path_,
+                        "there is no such record (the file holds " + std::to_string(total) + ")");
+    }
+    file->writeAt(static_cast<std::uint64_t>(n) * recordSize_, record.data(), recordSize_);
+}
+
+void RecordFile::createEmpty() const {
+    fileSystem().open(path_, OpenMode::Truncate);
+}
+
+void RecordFile::replaceWhole(std::string_view tempName,
+                              const std::function<bool(char* record)>& keep) const {
+    FileSystem& files = fileSystem();
+    const fs::path folder = path_.parent_path();
+    const fs::path temp = folder / std::string(tempName);
+    {
+        auto out = files.open(temp, OpenMode::Truncate);
+        std::uint64_t written = 0;
+        if (files.exists(path_)) {
+            auto in = files.open(path_, OpenMode::Read);
+            const std::size_t total = static_cast<std::size_t>(in->size() / recordSize_);
+            const std::size_t perBlock = recordsPerBlock(recordSize_);
+            std::vector<char> block(std::min(total, perBlock) * recordSize_);
+            for (std::size_t first = 0; first < total; first += perBlock) {
+                const std::size_t wanted = std::min(perBlock, total - first);
+                const std::size_t got = in->readAt(static_cast<std::uint64_t>(first) * recordSize_,
+                                                   block.data(), wanted * recordSize_);
+                if (got < wanted * recordSize_) {
+                    throw FileError("read", path_, "the file shrank while it was being copied");
+                }
+                // Kept records are packed to the front of the block, then
+                // written in one go.
+                std::size_t kept = 0;
+                for (std::size_t i = 0; i < wanted; ++i) {
+                    char* record = block.data() + i * recordSize_;
+                    if (!keep(record))
+                        continue;
+                    if (kept != i)
+                        std::copy_n(record, recordSize_, block.data() + kept * recordSize_);
+                    ++kept;
+                }
+                out->writeAt(written, block.data(), kept * recordSize_);
+                written += kept * recordSize_;
+            }
+        }
+        out->sync();
+    }
+    platform::fileAttributes().clear(path_);
+    files.rename(temp, path_);
+    files.syncFolder(folder);
+    platform::fileAttributes().setHidden(path_);
+}
+
+}  // namespace vantor::store

@@ -1,0 +1,103 @@
+#pragma once
+// Test support for the store: a fresh folder per test, and a file system that
+// fails on demand.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "store/FileSystem.h"
+
+namespace vantor::store::testing {
+
+namespace fs = std::filesystem;
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "vantor-store-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+    fs::path operator/(std::string_view name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
+
+inline std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void writeBytes(const fs::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Passes everything to the POSIX file system, but lets a test make the Nth
+// write fail after part of its bytes, or make renames fail.
+class FaultyFileSystem : public FileSystem {
+public:
+    FaultyFileSystem() { setFileSystem(this); }
+    ~FaultyFileSystem() override { setFileSystem(nullptr); }
+
+    // The write that brings the total written bytes past `bytes` writes up
+    // to that point and then fails with ENOSPC.
+    void failAfterBytes(std::uint64_t bytes) { budget_ = bytes; }
+    void failRenames() { failRename_ = true; }
+
+    std::unique_ptr<File> open(const fs::path& path, OpenMode mode) override {
+        return std::make_unique<FaultyFile>(real_.open(path, mode), path, *this);
+    }
+    void rename(const fs::path& from, const fs::path& to) override {
+        if (failRename_)
+            throw FileError::fromErrno("rename " + from.string() + " to", to, EACCES);
+        real_.rename(from, to);
+    }
+    void remove(const fs::path& path) override { real_.remove(path); }
+    bool exists(const fs::path& path) override { return real_.exists(path); }
+    void syncFolder(const fs::path& folder) override { real_.syncFolder(folder); }
+
+private:
+    class FaultyFile : public File {
+    public:
+        FaultyFile(std::unique_ptr<File> real, fs::path path, FaultyFileSystem& owner)
+            : real_(std::move(real)), path_(std::move(path)), owner_(owner) {}
+        std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t count) override {
+            return real_->readAt(offset, buffer, count);
+        }
+        void writeAt(std::uint64_t offset, const char* data, std::size_t count) override {
+            if (owner_.budget_ < count) {
+                real_->writeAt(offset, data, static_cast<std::size_t>(owner_.budget_));
+                owner_.budget_ = 0;
+                throw FileError::fromErrno("write", path_, ENOSPC);
+            }
+            owner_.budget_ -= count;
+            real_->writeAt(offset, data, count);
+        }
+        std::uint64_t size() override { return real_->size(); }
+        void truncate(std::uint64_t size) override { real_->truncate(size); }
+        void sync() override { real_->sync(); }
+
+    private:
+        std::unique_ptr<File> real_;
+        fs::path path_;
+        FaultyFileSystem& owner_;
+    };
+
+    PosixFileSystem real_;
+    std::uint64_t budget_ = UINT64_MAX;
+    bool failRename_ = false;
+};
+
+}  // namespace vantor::store::testing
