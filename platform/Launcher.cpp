@@ -207,8 +207,10 @@ void startDetached(std::vector<std::string> command, std::vector<std::string> fa
         sigset_t none;
         ::sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        ::signal(SIGPIPE, SIG_DFL);
-        ::signal(SIGCHLD, SIG_DFL);
+        struct sigaction defaultAction {};
+        defaultAction.sa_handler = SIG_DFL;
+        ::sigaction(SIGPIPE, &defaultAction, nullptr);
+        ::sigaction(SIGCHLD, &defaultAction, nullptr);
         int devNull = ::open("/dev/null", O_RDWR);
         if (devNull >= 0)
             ::dup2(devNull, STDIN_FILENO);

@@ -104,7 +104,9 @@ fs::path scratchFolder() {
         folder = fs::path(tmp.empty() ? "/tmp" : tmp) / ("vantorwick-" + uid);
     }
 
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    if (::mkdir(folder.c_str(), 0700) == 0)
+        ::chmod(folder.c_str(), 0700);  // whatever the umask took away
+    else if (errno != EEXIST)
         throw FileError::fromErrno("Create folder", folder, errno);
 
     // In a shared /tmp someone else may have made the folder first; using it
