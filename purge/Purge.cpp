@@ -1,0 +1,133 @@
+#include "purge/Purge.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <iostream>
+#include <thread>
+
+#include "platform/Launcher.h"
+#include "platform/Paths.h"
+#include "platform/Processes.h"
+#include "store/CaseRegister.h"
+#include "store/FileSystem.h"
+
+namespace vantor::purge {
+
+using store::CaseField;
+
+std::string_view temporaryName(Purge purge) {
+    switch (purge) {
+        case Purge::SweepDeleted:
+            return "vantorwick.new";
+        case Purge::SweepClosed:
+            return "vantorwick.cls";
+        case Purge::ResetDeleted:
+            return "vantorwick.rde";
+    }
+    return "vantorwick.new";
+}
+
+fs::path folderFromArgument(std::string_view argument) {
+    return platform::resolveSystemPath(argument, fs::current_path());
+}
+
+std::string describe(const Damage& damage) {
+    std::string text;
+    if (damage.record)
+        text += "record " + std::to_string(*damage.record) + ": ";
+    if (!damage.field.empty())
+        text += "field " + damage.field + ": ";
+    return text + damage.reason;
+}
+
+std::uint64_t fileSize(const fs::path& path) {
+    return store::fileSystem().open(path, store::OpenMode::Read)->size();
+}
+
+RestartSteps systemRestartSteps() {
+    return {
+        [](std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms); },
+        [](std::string_view imageName) { platform::terminateProcessesByImageName(imageName); },
+        [](const fs::path& folder) {
+            if (::chdir(folder.c_str()) != 0)
+                throw FileError::fromErrno("change to folder", folder, errno);
+        },
+    };
+}
+
+namespace {
+
+bool keepRecord(Purge purge, char* record) {
+    switch (purge) {
+        case Purge::SweepDeleted:
+            return store::readField(record, store::caseField(CaseField::deleted_by)).empty();
+        case Purge::SweepClosed:
+            return store::readField(record, store::caseField(CaseField::status)) != "CLOSED";
+        case Purge::ResetDeleted:
+            for (CaseField f :
+                 {CaseField::deleted_by, CaseField::deleted_date, CaseField::deleted_at})
+                store::writeField(record, store::caseField(f), "");
+            return true;
+    }
+    return true;
+}
+
+void requireFolder(const fs::path& folder) {
+    std::error_code error;
+    const auto status = fs::status(folder, error);
+    if (!fs::exists(status))
+        throw FileError::fromErrno("open folder", folder, ENOENT);
+    if (!fs::is_directory(status))
+        throw FileError::fromErrno("open folder", folder, ENOTDIR);
+}
+
+}  // namespace
+
+void runPurge(Purge purge, std::string_view folderArgument, std::string_view restartWord,
+              const RestartSteps& steps) {
+    const fs::path folder = folderFromArgument(folderArgument);
+    requireFolder(folder);
+    const store::CaseRegister reg(folder);
+    if (reg.exists()) {
+        auto damage = findDamage<store::CaseRecord>(reg.file(), 1);
+        if (!damage.empty())
+            throw FileError("purge", reg.path(),
+                            "damaged register, left unchanged: " + describe(damage.front()));
+    }
+    try {
+        reg.replaceWhole(temporaryName(purge),
+                         [purge](char* record) { return keepRecord(purge, record); });
+    } catch (...) {
+        // The register is untouched; a half-written copy is of no use to anyone.
+        try {
+            store::fileSystem().remove(folder / std::string(temporaryName(purge)));
+        } catch (const FileError&) {
+        }
+        throw;
+    }
+
+    steps.pause(std::chrono::milliseconds(500));
+    if (restartWord != "restart")
+        return;
+    steps.endProcesses("VantorwickApp.exe");
+    steps.enterFolder(folder);
+    platform::launcher().runCommandLine((folder / "Vantorwick.exe").string());
+}
+
+int purgeMain(Purge purge, std::string_view programName, int argc, char** argv) {
+    const std::string_view folder = argc > 1 ? argv[1] : "";
+    if (folder.empty()) {
+        std::cerr << "usage: " << programName << " FOLDER [restart]\n";
+        return 2;
+    }
+    try {
+        runPurge(purge, folder, argc > 2 ? argv[2] : "");
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << programName << ": " << e.what() << '\n';
+        return 1;
+    }
+}
+
+}  // namespace vantor::purge

@@ -1,0 +1,6 @@
+#include "purge/Purge.h"
+
+int main(int argc, char** argv) {
+    return vantor::purge::purgeMain(vantor::purge::Purge::SweepClosed, "Sweep_Closed_Records", argc,
+                                    argv);
+}

@@ -1,0 +1,6 @@
+#include "purge/Purge.h"
+
+int main(int argc, char** argv) {
+    return vantor::purge::purgeMain(vantor::purge::Purge::SweepDeleted, "Sweep_Deleted_Records",
+                                    argc, argv);
+}
