@@ -66,6 +66,7 @@ std::vector<CaseRecord> CaseRegister::readAll() const {
 std::vector<std::string> CaseRegister::readAllTitles() const {
     std::vector<std::string> titles;
     const FieldSpec& title = caseField(CaseField::title);
+    titles.reserve(file_.count());
     file_.scan([&](std::size_t, const char* bytes) {
         titles.emplace_back(readField(bytes, title));
         return true;
