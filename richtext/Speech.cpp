@@ -1,0 +1,139 @@
+#include "richtext/Speech.h"
+
+#include <espeak-ng/espeak_ng.h>
+#include <espeak-ng/speak_lib.h>
+
+#include <QFile>
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "platform/Errors.h"
+
+namespace vantor::richtext {
+
+namespace {
+
+QString statusMessage(espeak_ng_STATUS status) {
+    char text[512] = {};
+    espeak_ng_GetStatusCodeMessage(status, text, sizeof text);
+    return QString::fromLocal8Bit(text);
+}
+
+int discardSamples(short*, int, espeak_EVENT*) {
+    return 0;
+}
+
+// espeak-ng keeps one engine per process; it is started once, on first use.
+class Engine {
+public:
+    static Engine& instance() {
+        static Engine engine;
+        return engine;
+    }
+
+    // Empty when the engine runs; else why it does not.
+    const QString& startError() const { return startError_; }
+
+    espeak_ng_STATUS selectVoice(const QString& name) {
+        return espeak_ng_SetVoiceByName(name.toUtf8().constData());
+    }
+
+    void speak(const QString& text, int wordsPerMinute) {
+        espeak_SetParameter(espeakRATE, wordsPerMinute, 0);
+        const QByteArray utf8 = text.toUtf8();
+        espeak_ng_STATUS status = synthesize(utf8);
+        if (status != ENS_OK && playing_) {
+            // The sound device went away or never was: go on silently.
+            useSilentOutput();
+            status = synthesize(utf8);
+        }
+        if (status != ENS_OK) {
+            throw SpeechUnavailable(
+                QObject::tr("Speech failed: %1").arg(statusMessage(status)).toStdString());
+        }
+    }
+
+private:
+    Engine() {
+        espeak_ng_InitializePath(nullptr);
+        espeak_ng_ERROR_CONTEXT context = nullptr;
+        const espeak_ng_STATUS status = espeak_ng_Initialize(&context);
+        if (status != ENS_OK) {
+            espeak_ng_ClearErrorContext(&context);
+            startError_ = statusMessage(status);
+            return;
+        }
+        playing_ =
+            espeak_ng_InitializeOutput(static_cast<espeak_ng_OUTPUT_MODE>(
+                                           ENOUTPUT_MODE_SYNCHRONOUS | ENOUTPUT_MODE_SPEAK_AUDIO),
+                                       0, nullptr) == ENS_OK;
+        if (!playing_) {
+            useSilentOutput();
+        }
+    }
+
+    void useSilentOutput() {
+        playing_ = false;
+        espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr);
+        espeak_SetSynthCallback(discardSamples);
+    }
+
+    static espeak_ng_STATUS synthesize(const QByteArray& utf8) {
+        return espeak_ng_Synthesize(utf8.constData(), static_cast<size_t>(utf8.size()) + 1, 0,
+                                    POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+    }
+
+    QString startError_;
+    bool playing_ = false;
+};
+
+std::mutex engineMutex;
+
+}  // namespace
+
+SpeechVoice::SpeechVoice(const QString& voiceName)
+    : logPath_(qEnvironmentVariable("VANTORWICK_SPEECH_LOG")) {
+    if (!logPath_.isEmpty()) {
+        return;
+    }
+    std::lock_guard lock(engineMutex);
+    Engine& engine = Engine::instance();
+    if (!engine.startError().isEmpty()) {
+        throw SpeechUnavailable(QObject::tr("The speech engine (espeak-ng) could not start: %1")
+                                    .arg(engine.startError())
+                                    .toStdString());
+    }
+    const espeak_ng_STATUS status = engine.selectVoice(voiceName);
+    if (status != ENS_OK) {
+        throw SpeechUnavailable(QObject::tr("The speech engine (espeak-ng) has no voice \"%1\": %2")
+                                    .arg(voiceName, statusMessage(status))
+                                    .toStdString());
+    }
+}
+
+int SpeechVoice::wordsPerMinute(int rate) {
+    const double wpm = espeakRATE_NORMAL * std::pow(3.0, rate / 10.0);
+    return std::clamp(static_cast<int>(std::lround(wpm)), espeakRATE_MINIMUM, espeakRATE_MAXIMUM);
+}
+
+void SpeechVoice::speak(const QString& text) {
+    if (logPath_.isEmpty()) {
+        std::lock_guard lock(engineMutex);
+        Engine::instance().speak(text, wordsPerMinute(rate_));
+        return;
+    }
+    QString line = text;
+    line.replace("\r\n", " ");
+    line.replace(QChar('\r'), ' ');
+    line.replace(QChar('\n'), ' ');
+    line.replace(QChar::ParagraphSeparator, ' ');
+    line.replace(QChar::LineSeparator, ' ');
+    QFile log(logPath_);
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append) ||
+        log.write(QStringLiteral("%1\t%2\n").arg(rate_).arg(line).toUtf8()) < 0) {
+        throw FileError("append to", logPath_.toStdString(), log.errorString().toStdString());
+    }
+}
+
+}  // namespace vantor::richtext

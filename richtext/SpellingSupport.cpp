@@ -1,0 +1,326 @@
+#include "richtext/SpellingSupport.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QSyntaxHighlighter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+
+namespace vantor::richtext {
+
+class SpellingHighlighter : public QSyntaxHighlighter {
+public:
+    SpellingHighlighter(SpellingSupport& support, QTextDocument* document)
+        : QSyntaxHighlighter(static_cast<QObject*>(&support)), support_(support) {
+        markFormat_.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
+        markFormat_.setUnderlineColor(Qt::red);
+        setDocument(document);
+    }
+
+protected:
+    void highlightBlock(const QString& text) override {
+        SpellChecker* checker = support_.checker_;
+        if (!checker) {
+            return;
+        }
+        const int blockStart = currentBlock().position();
+        for (const SpellingMark& mark : checker->marks(text)) {
+            if (!support_.ignoredHere(blockStart + mark.start, mark.length)) {
+                setFormat(mark.start, mark.length, markFormat_);
+            }
+        }
+    }
+
+private:
+    SpellingSupport& support_;
+    QTextCharFormat markFormat_;
+};
+
+namespace {
+
+// What the user typed ends the word before the caret.
+bool endsWord(const QKeyEvent& key) {
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        return false;
+    }
+    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter || key.key() == Qt::Key_Tab) {
+        return true;
+    }
+    const QString text = key.text();
+    return text.size() == 1 && !isWordCharacter(text[0]) && text[0].isPrint();
+}
+
+}  // namespace
+
+SpellingSupport::SpellingSupport(QTextEdit* edit, SpellChecker* checker)
+    : QObject(edit), edit_(edit), checker_(checker) {
+    setObjectName("spellingSupport");
+    highlighter_ = new SpellingHighlighter(*this, edit->document());
+    edit->installEventFilter(this);
+    if (checker) {
+        connect(checker, &SpellChecker::wordAccepted, this, &SpellingSupport::remarkWord);
+    }
+    // A new document given to the edit gets its marks too.
+    connect(edit, &QTextEdit::textChanged, this, [this] {
+        if (highlighter_->document() != edit_->document()) {
+            ignoredHere_.clear();
+            highlighter_->setDocument(edit_->document());
+        }
+    });
+}
+
+SpellingSupport::~SpellingSupport() = default;
+
+SpellingSupport* SpellingSupport::of(QTextEdit* edit) {
+    return edit ? edit->findChild<SpellingSupport*>("spellingSupport", Qt::FindDirectChildrenOnly)
+                : nullptr;
+}
+
+bool SpellingSupport::ignoredHere(int start, int length) const {
+    for (const QTextCursor& cursor : ignoredHere_) {
+        if (cursor.selectionStart() == start && cursor.selectionEnd() == start + length) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<SpellingSupport::MarkedWord> SpellingSupport::markedWordAt(int position) const {
+    if (!checker_) {
+        return std::nullopt;
+    }
+    const QTextBlock block = edit_->document()->findBlock(position);
+    if (!block.isValid()) {
+        return std::nullopt;
+    }
+    const QString text = block.text();
+    const int offset = position - block.position();
+    for (const SpellingMark& mark : checker_->marks(text)) {
+        // The caret just after a word still points at it.
+        if (offset >= mark.start && offset <= mark.start + mark.length &&
+            !ignoredHere(block.position() + mark.start, mark.length)) {
+            return MarkedWord{block.position() + mark.start, text.mid(mark.start, mark.length),
+                              mark.kind};
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::pair<int, int>> SpellingSupport::shownMarks() const {
+    std::vector<std::pair<int, int>> shown;
+    for (QTextBlock block = edit_->document()->begin(); block.isValid(); block = block.next()) {
+        for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+            if (range.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline) {
+                shown.emplace_back(block.position() + range.start, range.length);
+            }
+        }
+    }
+    return shown;
+}
+
+bool SpellingSupport::addSpellingActions(QMenu& menu, int position) {
+    const std::optional<MarkedWord> marked = markedWordAt(position);
+    if (!marked) {
+        return false;
+    }
+    QAction* before = menu.actions().isEmpty() ? nullptr : menu.actions().constFirst();
+    auto addAction = [&](QMenu& to, const QString& text, const QString& name, auto onTriggered,
+                         QAction* at) {
+        auto* action = new QAction(text, &to);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, onTriggered);
+        to.insertAction(at, action);
+        return action;
+    };
+    const MarkedWord word = *marked;
+
+    if (word.kind == SpellingMark::Kind::Repeated) {
+        addAction(
+            menu, tr("Delete Repeated Word"), "spellingDeleteRepeated",
+            [this, word] { deleteRepeated(word); }, before);
+    } else {
+        const QStringList suggestions = checker_->suggestions(word.word);
+        for (const QString& suggestion : suggestions) {
+            addAction(
+                menu, suggestion, "spellingSuggestion",
+                [this, word, suggestion] {
+                    replaceWord(word, suggestion);
+                    if (SpellChecker::canStore(word.word) && SpellChecker::canStore(suggestion)) {
+                        checker_->learnReplacement(word.word, suggestion);
+                    }
+                },
+                before);
+        }
+        if (suggestions.isEmpty()) {
+            addAction(
+                menu, tr("(no suggestions)"), "spellingNoSuggestions", [] {}, before)
+                ->setEnabled(false);
+        }
+        menu.insertSeparator(before);
+    }
+
+    addAction(
+        menu, tr("Ignore"), "spellingIgnore",
+        [this, word] {
+            QTextCursor cursor(edit_->document());
+            cursor.setPosition(word.start);
+            cursor.setPosition(word.start + static_cast<int>(word.word.size()),
+                               QTextCursor::KeepAnchor);
+            ignoredHere_.push_back(cursor);
+            highlighter_->rehighlightBlock(cursor.block());
+        },
+        before);
+
+    if (word.kind == SpellingMark::Kind::Misspelt) {
+        addAction(
+            menu, tr("Ignore All"), "spellingIgnoreAll",
+            [this, word] { checker_->ignoreAll(word.word); }, before);
+        addAction(
+            menu, tr("Add"), "spellingAdd", [this, word] { checker_->addWord(word.word); }, before)
+            ->setEnabled(SpellChecker::canStore(word.word));
+
+        const QStringList suggestions = checker_->suggestions(word.word);
+        auto* autoCorrectMenu = new QMenu(tr("Auto Correct"), &menu);
+        autoCorrectMenu->setObjectName("spellingAutoCorrect");
+        auto* changeAllMenu = new QMenu(tr("Change All"), &menu);
+        changeAllMenu->setObjectName("spellingChangeAll");
+        for (const QString& suggestion : suggestions) {
+            addAction(
+                *autoCorrectMenu, suggestion, "spellingAutoCorrectTo",
+                [this, word, suggestion] {
+                    checker_->addAutoCorrection(word.word, suggestion);
+                    replaceWord(word, suggestion);
+                },
+                nullptr)
+                ->setEnabled(SpellChecker::canStore(word.word) &&
+                             SpellChecker::canStore(suggestion));
+            addAction(
+                *changeAllMenu, suggestion, "spellingChangeAllTo",
+                [this, word, suggestion] {
+                    changeAll(word.word, suggestion);
+                    if (SpellChecker::canStore(word.word) && SpellChecker::canStore(suggestion)) {
+                        checker_->learnReplacement(word.word, suggestion);
+                    }
+                },
+                nullptr);
+        }
+        autoCorrectMenu->setEnabled(!suggestions.isEmpty());
+        changeAllMenu->setEnabled(!suggestions.isEmpty());
+        menu.insertMenu(before, autoCorrectMenu);
+        menu.insertMenu(before, changeAllMenu);
+    }
+    if (before) {
+        menu.insertSeparator(before);
+    }
+    return true;
+}
+
+void SpellingSupport::useSpellingContextMenu() {
+    edit_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(edit_, &QTextEdit::customContextMenuRequested, this, &SpellingSupport::showContextMenu);
+}
+
+void SpellingSupport::showContextMenu(const QPoint& position) {
+    std::unique_ptr<QMenu> menu(edit_->createStandardContextMenu(position));
+    addSpellingActions(*menu, edit_->cursorForPosition(position).position());
+    menu->exec(edit_->viewport()->mapToGlobal(position));
+}
+
+void SpellingSupport::replaceWord(const MarkedWord& marked, const QString& replacement) {
+    QTextCursor cursor(edit_->document());
+    cursor.setPosition(marked.start);
+    cursor.setPosition(marked.start + static_cast<int>(marked.word.size()),
+                       QTextCursor::KeepAnchor);
+    if (cursor.selectedText() != marked.word) {
+        return;  // the text moved on since the menu was opened
+    }
+    cursor.insertText(replacement);
+}
+
+void SpellingSupport::changeAll(const QString& word, const QString& replacement) {
+    QTextDocument* document = edit_->document();
+    QTextCursor edit(document);
+    edit.beginEditBlock();
+    QTextCursor found =
+        document->find(word, 0, QTextDocument::FindCaseSensitively | QTextDocument::FindWholeWords);
+    while (!found.isNull()) {
+        found.insertText(replacement);
+        found = document->find(word, found.position(),
+                               QTextDocument::FindCaseSensitively | QTextDocument::FindWholeWords);
+    }
+    edit.endEditBlock();
+}
+
+void SpellingSupport::deleteRepeated(const MarkedWord& marked) {
+    QTextCursor cursor(edit_->document());
+    const int end = marked.start + static_cast<int>(marked.word.size());
+    cursor.setPosition(end);
+    cursor.setPosition(marked.start, QTextCursor::KeepAnchor);
+    if (cursor.selectedText() != marked.word) {
+        return;
+    }
+    // Take the blanks before it too, so "the the cat" becomes "the cat".
+    const QString blockText = cursor.block().text();
+    int start = marked.start - cursor.block().position();
+    while (start > 0 && blockText[start - 1].isSpace()) {
+        --start;
+    }
+    cursor.setPosition(cursor.block().position() + start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
+void SpellingSupport::remarkWord(const QString& word) {
+    // Only paragraphs that hold the word can lose a mark.
+    for (QTextBlock block = edit_->document()->begin(); block.isValid(); block = block.next()) {
+        if (block.text().contains(word)) {
+            highlighter_->rehighlightBlock(block);
+        }
+    }
+}
+
+bool SpellingSupport::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edit_ && event->type() == QEvent::KeyPress && liveCorrection_ && checker_ &&
+        !edit_->isReadOnly() && endsWord(*static_cast<QKeyEvent*>(event))) {
+        correctWordBeforeCursor();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void SpellingSupport::correctWordBeforeCursor() {
+    QTextCursor cursor = edit_->textCursor();
+    if (cursor.hasSelection()) {
+        return;
+    }
+    const QString text = cursor.block().text();
+    const int end = cursor.positionInBlock();
+    int start = end;
+    while (start > 0 && isWordCharacter(text[start - 1])) {
+        --start;
+    }
+    if (start == end) {
+        return;
+    }
+    int tokenStart = start;
+    while (tokenStart > 0 && !text[tokenStart - 1].isSpace()) {
+        --tokenStart;
+    }
+    if (checker_->options.skipInternetAddresses &&
+        looksLikeInternetAddress(QStringView(text).sliced(tokenStart, end - tokenStart))) {
+        return;
+    }
+    const QString word = text.mid(start, end - start);
+    const std::optional<QString> correction = checker_->autoCorrection(word);
+    if (!correction || *correction == word) {
+        return;
+    }
+    QTextCursor replace(cursor.block());
+    replace.setPosition(cursor.block().position() + start);
+    replace.setPosition(cursor.block().position() + end, QTextCursor::KeepAnchor);
+    replace.insertText(*correction);
+}
+
+}  // namespace vantor::richtext
