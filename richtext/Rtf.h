@@ -18,8 +18,17 @@ void readRtf(const QByteArray& bytes, QTextDocument& document);
 
 QByteArray writeRtf(const QTextDocument& document);
 
+// The file's text without building a document: paragraphs end in a newline,
+// list items keep the number the file shows, table cells are separated by
+// tabs and rows end in a newline; pictures leave nothing. Reads what
+// readRtf() reads, plain text included.
+QString rtfToPlainText(const QByteArray& bytes);
+
 // File forms: throw vantor::FileError naming the operation, path and reason.
 void loadRtfFile(const QString& path, QTextDocument& document);
 void saveRtfFile(const QString& path, const QTextDocument& document);
+
+// The whole file's bytes; throws vantor::FileError.
+QByteArray readNotesBytes(const QString& path);
 
 }  // namespace vantor::richtext

@@ -1,0 +1,48 @@
+# RTF notes files: reader, writer, plain-text extraction.
+target_sources(vantor_richtext PRIVATE
+    Rtf.cpp
+    rtf/Codepage.cpp
+    rtf/RtfDocument.cpp
+    rtf/RtfParser.cpp
+    rtf/RtfWriter.cpp
+)
+
+# The shared samples written by other programs; tests skip when absent.
+set(VANTOR_RTF_SAMPLES "${PROJECT_SOURCE_DIR}/../shared/rtf-samples" CACHE PATH
+    "Folder of RTF files written by other programs, with their expected text")
+
+add_executable(rtf_tests
+    tests/RtfReaderTest.cpp
+    tests/RtfWriterTest.cpp
+    tests/RtfSamplesTest.cpp
+    tests/RtfTestSupport.cpp
+)
+target_link_libraries(rtf_tests PRIVATE vantor_richtext GTest::gtest)
+target_compile_definitions(rtf_tests PRIVATE
+    VANTOR_RTF_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    VANTOR_RTF_SAMPLES_DEFAULT="${VANTOR_RTF_SAMPLES}")
+gtest_discover_tests(rtf_tests
+    DISCOVERY_TIMEOUT 30
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+
+# The fuzz corpus replayed through the reader as an ordinary test.
+add_executable(rtf_fuzz_replay fuzz/RtfFuzzTarget.cpp fuzz/ReplayMain.cpp)
+target_link_libraries(rtf_fuzz_replay PRIVATE vantor_richtext)
+add_test(NAME rtf_fuzz_corpus
+    COMMAND rtf_fuzz_replay ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus)
+set_tests_properties(rtf_fuzz_corpus PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+
+if(VANTOR_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "VANTOR_FUZZ needs clang (CMAKE_CXX_COMPILER=clang++)")
+    endif()
+    add_executable(rtf_fuzzer fuzz/RtfFuzzTarget.cpp)
+    target_compile_options(rtf_fuzzer PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(rtf_fuzzer PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(rtf_fuzzer PRIVATE vantor_richtext)
+endif()
+if(VANTOR_FUZZ)
+    # Coverage for the reader's code, which lives in the library.
+    target_compile_options(vantor_richtext PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
+    target_link_options(vantor_richtext INTERFACE -fsanitize=address,undefined)
+endif()

@@ -1,0 +1,170 @@
+#include "richtext/rtf/Codepage.h"
+
+#include <QStringDecoder>
+#include <array>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace vantor::richtext::rtf {
+
+namespace {
+
+// 0x80-0x9F of Windows-1252; the rest is Latin-1. Built in, as it is the
+// fallback when ICU lacks a page and the writer's own page.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+
+using Table = std::array<char16_t, 256>;
+
+Table windows1252Table() {
+    Table table{};
+    for (int b = 0; b < 256; ++b) {
+        table[b] = (b >= 0x80 && b < 0xA0) ? kWindows1252High[b - 0x80] : char16_t(b);
+    }
+    return table;
+}
+
+bool isDoubleByte(int number) {
+    return number == 932 || number == 936 || number == 949 || number == 950 || number == 1361;
+}
+
+QByteArray icuName(int number) {
+    switch (number) {
+        case 932:
+            return "Shift_JIS";
+        case 936:
+            return "GBK";
+        case 949:
+            return "windows-949";
+        case 950:
+            return "Big5";
+        case 1361:
+            return "johab";
+        case 10000:
+            return "macintosh";
+        case 437:
+            return "IBM437";
+        case 850:
+            return "IBM850";
+        case 852:
+            return "IBM852";
+        case 866:
+            return "IBM866";
+        case 874:
+            return "windows-874";
+        default:
+            return "windows-" + QByteArray::number(number);
+    }
+}
+
+// Tables live for the program's life; a page is built on first use.
+const char16_t* tableFor(int number) {
+    static std::mutex mutex;
+    static std::map<int, std::unique_ptr<Table>> tables;
+    std::lock_guard lock(mutex);
+    auto found = tables.find(number);
+    if (found != tables.end()) {
+        return found->second->data();
+    }
+    auto table = std::make_unique<Table>(windows1252Table());
+    if (number != 1252) {
+        QStringDecoder decoder(icuName(number).constData());
+        if (decoder.isValid()) {
+            for (int b = 0; b < 256; ++b) {
+                const char byte = char(b);
+                const QString decoded = decoder.decode(QByteArrayView(&byte, 1));
+                decoder.resetState();
+                (*table)[b] = decoded.size() == 1 ? decoded.at(0).unicode() : u'\uFFFD';
+            }
+        }
+    }
+    return tables.emplace(number, std::move(table)).first->second->data();
+}
+
+}  // namespace
+
+int codepageForCharset(int charset) {
+    switch (charset) {
+        case 0:
+            return 1252;
+        case 2:
+            return 1252;  // Symbol: shown through the font, bytes kept
+        case 77:
+            return 10000;
+        case 128:
+            return 932;
+        case 129:
+            return 949;
+        case 130:
+            return 1361;
+        case 134:
+            return 936;
+        case 136:
+            return 950;
+        case 161:
+            return 1253;
+        case 162:
+            return 1254;
+        case 163:
+            return 1258;
+        case 177:
+            return 1255;
+        case 178:
+            return 1256;
+        case 186:
+            return 1257;
+        case 204:
+            return 1251;
+        case 222:
+            return 874;
+        case 238:
+            return 1250;
+        case 254:
+            return 437;
+        case 255:
+            return 850;
+        default:
+            return 0;
+    }
+}
+
+Codepage::Codepage(int number) : number_(number) {
+    if (!isDoubleByte(number)) {
+        table_ = tableFor(number);
+    }
+}
+
+void Codepage::appendDecoded(QString& out, const char* bytes, qsizetype length) const {
+    if (table_ != nullptr) {
+        const qsizetype start = out.size();
+        out.resize(start + length);
+        QChar* dest = out.data() + start;
+        for (qsizetype i = 0; i < length; ++i) {
+            dest[i] = QChar(table_[static_cast<unsigned char>(bytes[i])]);
+        }
+        return;
+    }
+    QStringDecoder decoder(icuName(number_).constData());
+    if (decoder.isValid()) {
+        out += decoder.decode(QByteArrayView(bytes, length));
+    } else {
+        out += QString::fromLatin1(bytes, length);
+    }
+}
+
+unsigned char Codepage::toWindows1252(char16_t ch) {
+    if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)) {
+        return static_cast<unsigned char>(ch);
+    }
+    for (int i = 0; i < 32; ++i) {
+        if (kWindows1252High[i] == ch && ch != 0xFFFD) {
+            return static_cast<unsigned char>(0x80 + i);
+        }
+    }
+    return 0;
+}
+
+}  // namespace vantor::richtext::rtf

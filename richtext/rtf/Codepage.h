@@ -1,0 +1,32 @@
+#pragma once
+// Windows code pages as RTF names them (\ansicpgN, \cpgN, \fcharsetN).
+// Single-byte pages decode through a 256-entry table built once; the
+// double-byte East Asian pages go through ICU.
+
+#include <QByteArray>
+#include <QString>
+
+namespace vantor::richtext::rtf {
+
+// The code page a font's \fcharset implies; 0 when it implies none.
+int codepageForCharset(int charset);
+
+class Codepage {
+public:
+    explicit Codepage(int number);
+
+    int number() const { return number_; }
+    bool singleByte() const { return table_ != nullptr; }
+    // Single-byte pages only.
+    char16_t at(unsigned char byte) const { return table_[byte]; }
+    void appendDecoded(QString& out, const char* bytes, qsizetype length) const;
+
+    // The Windows-1252 byte for a character, or 0 when it has none.
+    static unsigned char toWindows1252(char16_t ch);
+
+private:
+    int number_;
+    const char16_t* table_ = nullptr;
+};
+
+}  // namespace vantor::richtext::rtf

@@ -1,0 +1,340 @@
+// From the reader's model to a QTextDocument, and to plain text.
+
+#include "richtext/rtf/RtfDocument.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
+#include <QUrl>
+#include <map>
+
+#include "richtext/rtf/RtfFormats.h"
+
+namespace vantor::richtext::rtf {
+
+namespace {
+
+constexpr double kTwipsPerPixel = 15.0;  // 1440 twips an inch, 96 pixels an inch
+// Pictures are decoded only while they stay in proportion to a notes file;
+// past these they are shown as the placeholder and kept byte for byte.
+constexpr qint64 kMaxPicturePixels = 16LL * 1024 * 1024;
+constexpr qint64 kMaxDecodedBytes = 256LL * 1024 * 1024;
+
+QTextListFormat::Style listStyle(ListKind kind) {
+    switch (kind) {
+        case ListKind::Bullet:
+            return QTextListFormat::ListDisc;
+        case ListKind::LowerAlpha:
+            return QTextListFormat::ListLowerAlpha;
+        case ListKind::UpperAlpha:
+            return QTextListFormat::ListUpperAlpha;
+        case ListKind::LowerRoman:
+            return QTextListFormat::ListLowerRoman;
+        case ListKind::UpperRoman:
+            return QTextListFormat::ListUpperRoman;
+        default:
+            return QTextListFormat::ListDecimal;
+    }
+}
+
+QImage placeholderImage() {
+    QImage image(48, 48, QImage::Format_RGB32);
+    image.fill(QColor(0xE0, 0xE0, 0xE0));
+    QPainter painter(&image);
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    painter.drawRect(0, 0, 47, 47);
+    painter.drawLine(0, 0, 47, 47);
+    painter.drawLine(0, 47, 47, 0);
+    return image;
+}
+
+class Builder {
+public:
+    Builder(const Model& model, QTextDocument& document) : model_(model), document_(document) {}
+
+    void build() {
+        document_.clear();
+        QTextCursor cursor(&document_);
+        cursor.beginEditBlock();
+        bool freshBlock = true;
+        for (const Block& block : model_.blocks) {
+            if (block.isTable) {
+                pnLists_.clear();
+                addTable(cursor, block, freshBlock);
+                cursor.movePosition(QTextCursor::End);
+                freshBlock = true;
+            } else {
+                if (!freshBlock)
+                    cursor.insertBlock();
+                addParagraph(cursor, block.paragraph);
+                freshBlock = false;
+            }
+        }
+        cursor.endEditBlock();
+    }
+
+private:
+    void addParagraph(QTextCursor& cursor, const Paragraph& paragraph) {
+        cursor.setBlockFormat(blockFormat(paragraph.para));
+        const ListKind kind = model_.listKind(paragraph.para);
+        if (kind == ListKind::None) {
+            pnLists_.clear();
+        } else {
+            addToList(cursor, paragraph.para, kind);
+        }
+        for (const Run& run : paragraph.runs) {
+            if (run.picture >= 0) {
+                cursor.insertImage(imageFormat(run));
+            } else {
+                cursor.insertText(run.text, charFormat(run));
+            }
+        }
+    }
+
+    void addToList(QTextCursor& cursor, const ParaState& para, ListKind kind) {
+        const bool numberedByTable = para.listOverride > 0;
+        auto& lists = numberedByTable ? lsLists_ : pnLists_;
+        const std::pair<int, int> key(numberedByTable ? para.listOverride : int(kind),
+                                      para.listLevel);
+        auto found = lists.find(key);
+        if (found != lists.end() && found->second->format().style() == listStyle(kind)) {
+            found->second->add(cursor.block());
+            return;
+        }
+        QTextListFormat format;
+        format.setStyle(listStyle(kind));
+        format.setIndent(para.listLevel + 1);
+        lists[key] = cursor.createList(format);
+    }
+
+    void addTable(QTextCursor& cursor, const Block& block, bool freshBlock) {
+        if (!freshBlock)
+            cursor.insertBlock();
+        int columns = 1;
+        for (const Row& row : block.rows) {
+            columns = std::max(columns, static_cast<int>(row.cells.size()));
+        }
+        QTextTableFormat format;
+        format.setCellPadding(2);
+        format.setBorder(1);
+        format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        const std::vector<int>& rights = block.rows.front().cellRight;
+        if (static_cast<int>(rights.size()) == columns) {
+            QList<QTextLength> widths;
+            int left = 0;
+            for (const int right : rights) {
+                widths.append(QTextLength(QTextLength::FixedLength,
+                                          std::max(1, right - left) / kTwipsPerPixel));
+                left = right;
+            }
+            format.setColumnWidthConstraints(widths);
+        }
+        QTextTable* table =
+            cursor.insertTable(static_cast<int>(block.rows.size()), columns, format);
+        for (std::size_t r = 0; r < block.rows.size(); ++r) {
+            const Row& row = block.rows[r];
+            for (std::size_t c = 0; c < row.cells.size(); ++c) {
+                QTextCursor cellCursor =
+                    table->cellAt(static_cast<int>(r), static_cast<int>(c)).firstCursorPosition();
+                bool first = true;
+                for (const Paragraph& paragraph : row.cells[c].paragraphs) {
+                    if (!first)
+                        cellCursor.insertBlock();
+                    first = false;
+                    addParagraph(cellCursor, paragraph);
+                }
+            }
+        }
+        pnLists_.clear();
+    }
+
+    static QTextBlockFormat blockFormat(const ParaState& para) {
+        QTextBlockFormat format;
+        switch (para.alignment) {
+            case Alignment::Left:
+                break;
+            case Alignment::Right:
+                format.setAlignment(Qt::AlignRight);
+                break;
+            case Alignment::Center:
+                format.setAlignment(Qt::AlignHCenter);
+                break;
+            case Alignment::Justify:
+                format.setAlignment(Qt::AlignJustify);
+                break;
+        }
+        if (para.leftIndent != 0)
+            format.setLeftMargin(para.leftIndent / kTwipsPerPixel);
+        if (para.rightIndent != 0)
+            format.setRightMargin(para.rightIndent / kTwipsPerPixel);
+        if (para.firstIndent != 0)
+            format.setTextIndent(para.firstIndent / kTwipsPerPixel);
+        if (para.spaceBefore != 0)
+            format.setTopMargin(para.spaceBefore / kTwipsPerPixel);
+        if (para.spaceAfter != 0)
+            format.setBottomMargin(para.spaceAfter / kTwipsPerPixel);
+        return format;
+    }
+
+    QTextCharFormat charFormat(const Run& run) {
+        if (haveLast_ && run.chr == lastState_ && run.field == lastField_)
+            return lastFormat_;
+        QTextCharFormat format;
+        const CharState& chr = run.chr;
+        if (chr.bold)
+            format.setFontWeight(QFont::Bold);
+        if (chr.italic)
+            format.setFontItalic(true);
+        if (chr.underline)
+            format.setFontUnderline(true);
+        if (chr.strike)
+            format.setFontStrikeOut(true);
+        if (chr.vertical > 0)
+            format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+        if (chr.vertical < 0)
+            format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+        if (const Font* font = model_.font(chr.font); font != nullptr && !font->name.isEmpty()) {
+            format.setFontFamilies(QStringList{font->name});
+        }
+        if (chr.halfPoints > 0)
+            format.setFontPointSize(chr.halfPoints / 2.0);
+        if (const QColor* color = model_.color(chr.foreground))
+            format.setForeground(*color);
+        if (const QColor* color = model_.color(chr.background))
+            format.setBackground(*color);
+        if (run.field >= 0) {
+            const Field& field = model_.fields[run.field];
+            if (!field.href.isEmpty()) {
+                format.setAnchor(true);
+                format.setAnchorHref(field.href);
+            } else if (!field.instruction.trimmed().isEmpty()) {
+                format.setProperty(kFieldInstruction, field.instruction.trimmed());
+            }
+        }
+        haveLast_ = true;
+        lastState_ = chr;
+        lastField_ = run.field;
+        lastFormat_ = format;
+        return format;
+    }
+
+    QTextImageFormat imageFormat(const Run& run) {
+        const Picture& pict = model_.pictures[run.picture];
+        QTextImageFormat format;
+        format.merge(charFormat(run));
+        format.setProperty(kPictureKind, pict.kind);
+        format.setProperty(kPictureKindParam, pict.kindParam);
+        format.setProperty(kPictureSourceWidth, pict.picw);
+        format.setProperty(kPictureSourceHeight, pict.pich);
+        if (!pict.rawGroup.isEmpty()) {
+            format.setProperty(kRawGroup, pict.rawGroup);
+        } else {
+            format.setProperty(kPictureData, pict.data);
+        }
+        const QImage image = decode(pict);
+        if (image.isNull()) {
+            if (!placeholderAdded_) {
+                document_.addResource(QTextDocument::ImageResource, QUrl(kPlaceholderName),
+                                      placeholderImage());
+                placeholderAdded_ = true;
+            }
+            format.setName(kPlaceholderName);
+        } else {
+            const QString name = QStringLiteral("rtf-picture:%1").arg(run.picture);
+            document_.addResource(QTextDocument::ImageResource, QUrl(name), image);
+            format.setName(name);
+        }
+        const int width = pict.displayWidthTwips();
+        const int height = pict.displayHeightTwips();
+        format.setWidth(width > 0 ? width / kTwipsPerPixel : (image.isNull() ? 48 : image.width()));
+        format.setHeight(height > 0 ? height / kTwipsPerPixel
+                                    : (image.isNull() ? 48 : image.height()));
+        return format;
+    }
+
+    QImage decode(const Picture& pict) {
+        const char* format = pict.kind == "pngblip"    ? "PNG"
+                             : pict.kind == "jpegblip" ? "JPEG"
+                                                       : nullptr;
+        if (format == nullptr || !pict.rawGroup.isEmpty() || pict.data.isEmpty())
+            return {};
+        QByteArray data = pict.data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, format);
+        const QSize size = reader.size();
+        const qint64 pixels = qint64(size.width()) * size.height();
+        if (size.isEmpty() || pixels > kMaxPicturePixels ||
+            decodedBytes_ + pixels * 4 > kMaxDecodedBytes) {
+            return {};
+        }
+        QImage image = reader.read();
+        decodedBytes_ += image.sizeInBytes();
+        return image;
+    }
+
+    const Model& model_;
+    QTextDocument& document_;
+    std::map<std::pair<int, int>, QTextList*> lsLists_;
+    std::map<std::pair<int, int>, QTextList*> pnLists_;
+    bool placeholderAdded_ = false;
+    qint64 decodedBytes_ = 0;
+    bool haveLast_ = false;
+    CharState lastState_;
+    int lastField_ = -1;
+    QTextCharFormat lastFormat_;
+};
+
+void appendParagraphText(QString& out, const Paragraph& paragraph) {
+    if (paragraph.hasMarker) {
+        const QString marker = paragraph.marker.trimmed();
+        if (!marker.isEmpty())
+            out += marker + u' ';
+    }
+    for (const Run& run : paragraph.runs) {
+        if (run.picture >= 0)
+            continue;
+        for (const QChar c : run.text)
+            out += c == QChar::LineSeparator ? QChar(u'\n') : c;
+    }
+}
+
+}  // namespace
+
+void buildDocument(const Model& model, QTextDocument& document) {
+    Builder(model, document).build();
+}
+
+QString plainText(const Model& model) {
+    QString out;
+    for (const Block& block : model.blocks) {
+        if (!block.isTable) {
+            appendParagraphText(out, block.paragraph);
+            out += u'\n';
+            continue;
+        }
+        for (const Row& row : block.rows) {
+            for (std::size_t c = 0; c < row.cells.size(); ++c) {
+                if (c > 0)
+                    out += u'\t';
+                bool first = true;
+                for (const Paragraph& paragraph : row.cells[c].paragraphs) {
+                    if (!first)
+                        out += u' ';
+                    first = false;
+                    appendParagraphText(out, paragraph);
+                }
+            }
+            out += u'\n';
+        }
+    }
+    return out;
+}
+
+}  // namespace vantor::richtext::rtf

@@ -1,0 +1,24 @@
+#pragma once
+// Format properties the reader sets so that the writer can give back what
+// Qt cannot show or edit: a picture's original bytes and kind, groups kept
+// verbatim (embedded objects, drawing shapes), and instructions of fields
+// other than links.
+
+#include <QTextFormat>
+
+namespace vantor::richtext::rtf {
+
+enum FormatProperty {
+    kPictureData = QTextFormat::UserProperty + 0x5200,  // QByteArray
+    kPictureKind,                                       // QByteArray: "pngblip", "wmetafile", ...
+    kPictureKindParam,                                  // int: the kind word's number, -1 none
+    kPictureSourceWidth,                                // int: \picw
+    kPictureSourceHeight,                               // int: \pich
+    kRawGroup,                                          // QByteArray: the group as read
+    kFieldInstruction,                                  // QString
+};
+
+// The shared stand-in image for pictures Qt cannot decode.
+inline constexpr char kPlaceholderName[] = "rtf-placeholder:";
+
+}  // namespace vantor::richtext::rtf

@@ -1,0 +1,139 @@
+#pragma once
+// What the reader makes of an RTF file before it becomes a QTextDocument:
+// paragraphs of formatted runs, tables of cells, pictures kept byte for
+// byte. Plain-text extraction works on this directly, without the cost of
+// building a document.
+
+#include <QByteArray>
+#include <QColor>
+#include <QString>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace vantor::richtext::rtf {
+
+struct CharState {
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    bool hidden = false;
+    std::int8_t vertical = 0;  // 1 superscript, -1 subscript
+    int font = -1;             // index into the font table, -1 none
+    int halfPoints = 0;        // 0: the reader's default size
+    int foreground = 0;        // colour table index, 0 automatic
+    int background = 0;        // colour table index, 0 none
+
+    bool operator==(const CharState&) const = default;
+};
+
+enum class Alignment : std::uint8_t { Left, Right, Center, Justify };
+
+// Numbering kinds shared by \pn and \levelnfc.
+enum class ListKind : std::uint8_t {
+    None,
+    Bullet,
+    Decimal,
+    LowerAlpha,
+    UpperAlpha,
+    LowerRoman,
+    UpperRoman
+};
+
+struct ParaState {
+    Alignment alignment = Alignment::Left;
+    int firstIndent = 0;  // twips
+    int leftIndent = 0;
+    int rightIndent = 0;
+    int spaceBefore = 0;
+    int spaceAfter = 0;
+    bool inTable = false;
+    ListKind pnKind = ListKind::None;  // from {\*\pn ...}
+    int pnStart = 1;
+    int listOverride = 0;  // \lsN, 0 none
+    int listLevel = 0;     // \ilvlN
+};
+
+struct Picture {
+    QByteArray kind;  // control word naming the format: "pngblip", "wmetafile8", ...
+    int kindParam = -1;
+    QByteArray data;  // the picture's bytes, hex-decoded
+    int picw = 0, pich = 0, picwGoal = 0, pichGoal = 0;
+    int scaleX = 100, scaleY = 100;
+    // Groups kept verbatim because we cannot edit them (embedded objects,
+    // drawing shapes); empty for an ordinary picture.
+    QByteArray rawGroup;
+    int displayWidthTwips() const;
+    int displayHeightTwips() const;
+};
+
+struct Field {
+    QString instruction;
+    QString href;  // set for HYPERLINK fields
+    bool hasResult = false;
+};
+
+struct Run {
+    QString text;
+    CharState chr;
+    int field = -1;    // index into Model::fields
+    int picture = -1;  // index into Model::pictures; text is then U+FFFC
+};
+
+struct Paragraph {
+    ParaState para;
+    std::vector<Run> runs;
+    QString marker;  // list number text as the writer rendered it (\pntext, \listtext)
+    bool hasMarker = false;
+    bool empty() const { return runs.empty(); }
+};
+
+struct Cell {
+    std::vector<Paragraph> paragraphs;
+};
+
+struct Row {
+    std::vector<Cell> cells;
+    std::vector<int> cellRight;  // \cellx positions, twips
+};
+
+struct Block {
+    bool isTable = false;
+    Paragraph paragraph;
+    std::vector<Row> rows;
+};
+
+struct Font {
+    QString name;
+    int codepage = 0;  // 0: the document's
+};
+
+struct ListLevels {
+    int overrideNumber = 0;
+    std::vector<ListKind> levels;
+};
+
+struct Model {
+    std::vector<Block> blocks;
+    std::vector<QColor> colors;  // index 0 may be invalid: "automatic"
+    std::map<int, Font> fonts;
+    std::vector<Picture> pictures;
+    std::vector<Field> fields;
+    std::vector<ListLevels> lists;  // by \ls number
+    int documentCodepage = 1252;
+    int defaultFont = -1;
+
+    const Font* font(int number) const;
+    const QColor* color(int index) const;
+    ListKind listKind(const ParaState& para) const;
+};
+
+Model parse(const QByteArray& bytes);
+// A file that is not RTF: one paragraph per line.
+Model parsePlainText(const QByteArray& bytes);
+bool looksLikeRtf(const QByteArray& bytes);
+
+QString plainText(const Model& model);
+
+}  // namespace vantor::richtext::rtf

@@ -1,0 +1,1531 @@
+// The RTF reader: a tokenizer feeding a stack of group states. Each group
+// saves the character and paragraph state and the destination its text goes
+// to; closing the group restores them. Limits keep hostile input cheap: the
+// nesting depth is capped (deeper groups are skipped whole), \binN never
+// reaches past the end of the input, numbers are clamped, and everything the
+// reader keeps is in proportion to the bytes read.
+
+#include <QStringDecoder>
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+
+#include "richtext/rtf/Codepage.h"
+#include "richtext/rtf/RtfModel.h"
+
+namespace vantor::richtext::rtf {
+
+namespace {
+
+constexpr std::size_t kMaxGroupDepth = 300;
+constexpr int kMaxWordLength = 32;
+constexpr int kMaxParamDigits = 10;
+
+enum class Dest : std::uint8_t {
+    Normal,
+    Skip,
+    FontTable,
+    ColorTable,
+    FieldInstruction,
+    Marker,
+    Pn,
+    Picture,
+    Object,
+    ListTable,
+    ListOverrideTable,
+    Upr,
+};
+
+// What a group opened, so that closing it can finish the thing.
+enum class Owner : std::uint8_t { None, Picture, Object, Field, FieldInstruction, Pn };
+
+struct Group {
+    CharState chr;
+    ParaState para;
+    int uc = 1;
+    Dest dest = Dest::Normal;
+    Dest uprDest = Dest::Normal;
+    Owner owner = Owner::None;
+    int field = -1;    // the \field group we are in
+    int link = -1;     // set inside \fldrslt
+    int picture = -1;  // the picture being read
+    qsizetype start = 0;
+};
+
+enum class Word : std::uint8_t {
+    Unknown,
+    // document
+    Ansi,
+    Mac,
+    Pc,
+    Pca,
+    AnsiCpg,
+    Deff,
+    // destinations
+    FontTable,
+    ColorTable,
+    ListTable,
+    ListOverrideTable,
+    SkipDest,
+    Picture,
+    Object,
+    Shape,
+    Field,
+    FieldInstruction,
+    FieldResult,
+    PnText,
+    Pn,
+    Upr,
+    Ud,
+    ShapePicture,
+    // font and colour tables
+    Font,
+    Charset,
+    Cpg,
+    Red,
+    Green,
+    Blue,
+    // character formatting
+    Plain,
+    Bold,
+    Italic,
+    Underline,
+    UnderlineNone,
+    Strike,
+    StrikeDouble,
+    Hidden,
+    FontSize,
+    ColorFore,
+    ColorBack,
+    Highlight,
+    Super,
+    Sub,
+    NoSuperSub,
+    // paragraph formatting
+    Pard,
+    AlignLeft,
+    AlignRight,
+    AlignCenter,
+    AlignJustify,
+    FirstIndent,
+    LeftIndent,
+    RightIndent,
+    SpaceBefore,
+    SpaceAfter,
+    InTable,
+    ListOverride,
+    ListLevel,
+    // \pn and list tables
+    PnBullet,
+    PnBody,
+    PnDecimal,
+    PnLowerAlpha,
+    PnUpperAlpha,
+    PnLowerRoman,
+    PnUpperRoman,
+    PnStart,
+    List,
+    ListLevelDef,
+    LevelNfc,
+    ListId,
+    ListOverrideEntry,
+    // breaks and special characters
+    Par,
+    Line,
+    Tab,
+    Cell,
+    Row,
+    NestCell,
+    RowDefaults,
+    CellX,
+    Page,
+    Sect,
+    EmDash,
+    EnDash,
+    LQuote,
+    RQuote,
+    LDblQuote,
+    RDblQuote,
+    Bullet,
+    EmSpace,
+    EnSpace,
+    QmSpace,
+    Zwj,
+    Zwnj,
+    FootnoteNumber,
+    Unicode,
+    UnicodeSkip,
+    // pictures and objects
+    PngBlip,
+    JpegBlip,
+    EmfBlip,
+    WMetafile,
+    MacPict,
+    PmMetafile,
+    DiBitmap,
+    WBitmap,
+    PicW,
+    PicH,
+    PicWGoal,
+    PicHGoal,
+    PicScaleX,
+    PicScaleY,
+    ObjW,
+    ObjH,
+};
+
+const std::unordered_map<std::string_view, Word>& words() {
+    static const std::unordered_map<std::string_view, Word> table = {
+        {"ansi", Word::Ansi},
+        {"mac", Word::Mac},
+        {"pc", Word::Pc},
+        {"pca", Word::Pca},
+        {"ansicpg", Word::AnsiCpg},
+        {"deff", Word::Deff},
+        {"fonttbl", Word::FontTable},
+        {"colortbl", Word::ColorTable},
+        {"listtable", Word::ListTable},
+        {"listoverridetable", Word::ListOverrideTable},
+        {"stylesheet", Word::SkipDest},
+        {"info", Word::SkipDest},
+        {"header", Word::SkipDest},
+        {"headerl", Word::SkipDest},
+        {"headerr", Word::SkipDest},
+        {"headerf", Word::SkipDest},
+        {"footer", Word::SkipDest},
+        {"footerl", Word::SkipDest},
+        {"footerr", Word::SkipDest},
+        {"footerf", Word::SkipDest},
+        {"footnote", Word::SkipDest},
+        {"annotation", Word::SkipDest},
+        {"xe", Word::SkipDest},
+        {"tc", Word::SkipDest},
+        {"txe", Word::SkipDest},
+        {"rxe", Word::SkipDest},
+        {"filetbl", Word::SkipDest},
+        {"revtbl", Word::SkipDest},
+        {"pgdsctbl", Word::SkipDest},
+        {"rsidtbl", Word::SkipDest},
+        {"nonshppict", Word::SkipDest},
+        {"bkmkstart", Word::SkipDest},
+        {"bkmkend", Word::SkipDest},
+        {"template", Word::SkipDest},
+        {"do", Word::SkipDest},
+        {"nonesttables", Word::SkipDest},
+        {"author", Word::SkipDest},
+        {"operator", Word::SkipDest},
+        {"title", Word::SkipDest},
+        {"subject", Word::SkipDest},
+        {"keywords", Word::SkipDest},
+        {"comment", Word::SkipDest},
+        {"doccomm", Word::SkipDest},
+        {"company", Word::SkipDest},
+        {"creatim", Word::SkipDest},
+        {"revtim", Word::SkipDest},
+        {"printim", Word::SkipDest},
+        {"generator", Word::SkipDest},
+        {"buptim", Word::SkipDest},
+        {"objdata", Word::SkipDest},
+        {"pict", Word::Picture},
+        {"object", Word::Object},
+        {"shp", Word::Shape},
+        {"field", Word::Field},
+        {"fldinst", Word::FieldInstruction},
+        {"fldrslt", Word::FieldResult},
+        {"pntext", Word::PnText},
+        {"listtext", Word::PnText},
+        {"pn", Word::Pn},
+        {"upr", Word::Upr},
+        {"ud", Word::Ud},
+        {"shppict", Word::ShapePicture},
+        {"f", Word::Font},
+        {"fcharset", Word::Charset},
+        {"cpg", Word::Cpg},
+        {"red", Word::Red},
+        {"green", Word::Green},
+        {"blue", Word::Blue},
+        {"plain", Word::Plain},
+        {"b", Word::Bold},
+        {"i", Word::Italic},
+        {"ul", Word::Underline},
+        {"uld", Word::Underline},
+        {"uldash", Word::Underline},
+        {"uldashd", Word::Underline},
+        {"uldashdd", Word::Underline},
+        {"uldb", Word::Underline},
+        {"ulhwave", Word::Underline},
+        {"ulldash", Word::Underline},
+        {"ulth", Word::Underline},
+        {"ulthd", Word::Underline},
+        {"ulthdash", Word::Underline},
+        {"ulthdashd", Word::Underline},
+        {"ulthdashdd", Word::Underline},
+        {"ulthldash", Word::Underline},
+        {"ululdbwave", Word::Underline},
+        {"ulw", Word::Underline},
+        {"ulwave", Word::Underline},
+        {"ulnone", Word::UnderlineNone},
+        {"strike", Word::Strike},
+        {"striked", Word::StrikeDouble},
+        {"v", Word::Hidden},
+        {"fs", Word::FontSize},
+        {"cf", Word::ColorFore},
+        {"cb", Word::ColorBack},
+        {"chcbpat", Word::ColorBack},
+        {"highlight", Word::Highlight},
+        {"super", Word::Super},
+        {"sub", Word::Sub},
+        {"nosupersub", Word::NoSuperSub},
+        {"pard", Word::Pard},
+        {"ql", Word::AlignLeft},
+        {"qr", Word::AlignRight},
+        {"qc", Word::AlignCenter},
+        {"qj", Word::AlignJustify},
+        {"fi", Word::FirstIndent},
+        {"li", Word::LeftIndent},
+        {"lin", Word::LeftIndent},
+        {"ri", Word::RightIndent},
+        {"rin", Word::RightIndent},
+        {"sb", Word::SpaceBefore},
+        {"sa", Word::SpaceAfter},
+        {"intbl", Word::InTable},
+        {"ls", Word::ListOverride},
+        {"ilvl", Word::ListLevel},
+        {"pnlvlblt", Word::PnBullet},
+        {"pnlvlbody", Word::PnBody},
+        {"pndec", Word::PnDecimal},
+        {"pnlcltr", Word::PnLowerAlpha},
+        {"pnucltr", Word::PnUpperAlpha},
+        {"pnlcrm", Word::PnLowerRoman},
+        {"pnucrm", Word::PnUpperRoman},
+        {"pnstart", Word::PnStart},
+        {"list", Word::List},
+        {"listlevel", Word::ListLevelDef},
+        {"levelnfc", Word::LevelNfc},
+        {"levelnfcn", Word::LevelNfc},
+        {"listid", Word::ListId},
+        {"listoverride", Word::ListOverrideEntry},
+        {"par", Word::Par},
+        {"line", Word::Line},
+        {"tab", Word::Tab},
+        {"cell", Word::Cell},
+        {"row", Word::Row},
+        {"nestcell", Word::NestCell},
+        {"nestrow", Word::Par},
+        {"trowd", Word::RowDefaults},
+        {"cellx", Word::CellX},
+        {"page", Word::Page},
+        {"sect", Word::Sect},
+        {"emdash", Word::EmDash},
+        {"endash", Word::EnDash},
+        {"lquote", Word::LQuote},
+        {"rquote", Word::RQuote},
+        {"ldblquote", Word::LDblQuote},
+        {"rdblquote", Word::RDblQuote},
+        {"bullet", Word::Bullet},
+        {"emspace", Word::EmSpace},
+        {"enspace", Word::EnSpace},
+        {"qmspace", Word::QmSpace},
+        {"zwj", Word::Zwj},
+        {"zwnj", Word::Zwnj},
+        {"chftn", Word::FootnoteNumber},
+        {"u", Word::Unicode},
+        {"uc", Word::UnicodeSkip},
+        {"pngblip", Word::PngBlip},
+        {"jpegblip", Word::JpegBlip},
+        {"emfblip", Word::EmfBlip},
+        {"wmetafile", Word::WMetafile},
+        {"macpict", Word::MacPict},
+        {"pmmetafile", Word::PmMetafile},
+        {"dibitmap", Word::DiBitmap},
+        {"wbitmap", Word::WBitmap},
+        {"picw", Word::PicW},
+        {"pich", Word::PicH},
+        {"picwgoal", Word::PicWGoal},
+        {"pichgoal", Word::PicHGoal},
+        {"picscalex", Word::PicScaleX},
+        {"picscaley", Word::PicScaleY},
+        {"objw", Word::ObjW},
+        {"objh", Word::ObjH},
+    };
+    return table;
+}
+
+// Destinations we read even when marked ignorable with \*.
+bool readWhenStarred(Word word) {
+    switch (word) {
+        case Word::FieldInstruction:
+        case Word::ListTable:
+        case Word::ListOverrideTable:
+        case Word::Pn:
+        case Word::Ud:
+        case Word::ShapePicture:
+        case Word::Picture:
+            return true;
+        default:
+            return false;
+    }
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+ListKind kindForNfc(int nfc) {
+    switch (nfc) {
+        case 0:
+            return ListKind::Decimal;
+        case 1:
+            return ListKind::UpperRoman;
+        case 2:
+            return ListKind::LowerRoman;
+        case 3:
+            return ListKind::UpperAlpha;
+        case 4:
+            return ListKind::LowerAlpha;
+        case 23:
+            return ListKind::Bullet;
+        default:
+            return ListKind::Decimal;
+    }
+}
+
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Reads one field argument: "quoted" (backslash escapes \\ and \") or bare.
+QString fieldArgument(const QString& text, qsizetype& pos) {
+    while (pos < text.size() && text.at(pos).isSpace())
+        ++pos;
+    QString arg;
+    if (pos < text.size() && text.at(pos) == u'"') {
+        ++pos;
+        while (pos < text.size() && text.at(pos) != u'"') {
+            if (text.at(pos) == u'\\' && pos + 1 < text.size() &&
+                (text.at(pos + 1) == u'\\' || text.at(pos + 1) == u'"')) {
+                ++pos;
+            }
+            arg += text.at(pos++);
+        }
+        ++pos;
+    } else {
+        while (pos < text.size() && !text.at(pos).isSpace())
+            arg += text.at(pos++);
+    }
+    return arg;
+}
+
+QString hyperlinkTarget(const QString& instruction) {
+    qsizetype pos = 0;
+    if (fieldArgument(instruction, pos).compare(u"HYPERLINK", Qt::CaseInsensitive) != 0) {
+        return {};
+    }
+    QString url;
+    QString anchor;
+    bool haveUrl = false;
+    while (pos < instruction.size()) {
+        const QString arg = fieldArgument(instruction, pos);
+        if (arg.isEmpty())
+            continue;
+        if (arg.startsWith(u'\\') && arg.size() == 2) {
+            const QChar sw = arg.at(1).toLower();
+            if (sw == u'l') {
+                anchor = fieldArgument(instruction, pos);
+            } else if (sw == u'o' || sw == u't') {
+                fieldArgument(instruction, pos);
+            }
+        } else if (!haveUrl) {
+            url = arg;
+            haveUrl = true;
+        }
+    }
+    return anchor.isEmpty() ? url : url + u'#' + anchor;
+}
+
+class Parser {
+public:
+    explicit Parser(const QByteArray& bytes)
+        : begin_(bytes.constData()), p_(begin_), end_(begin_ + bytes.size()) {}
+
+    Model run() {
+        while (p_ < end_ && !done_) {
+            const char c = *p_;
+            if (c == '{') {
+                flush();
+                openGroup(p_ - begin_);
+                ++p_;
+            } else if (c == '}') {
+                flush();
+                ++p_;
+                closeGroup(p_ - begin_);
+            } else if (c == '\\') {
+                controlWord();
+            } else if (c == '\r' || c == '\n') {
+                ++p_;
+            } else {
+                const char* start = p_;
+                while (p_ < end_ && !isSpecial(*p_))
+                    ++p_;
+                text(start, p_ - start);
+            }
+        }
+        flush();
+        finishDocument();
+        return std::move(model_);
+    }
+
+private:
+    static bool isSpecial(char c) {
+        return c == '{' || c == '}' || c == '\\' || c == '\r' || c == '\n';
+    }
+
+    bool ignoring() const { return overflow_ > 0 || cur_.dest == Dest::Skip; }
+
+    // ---- groups
+
+    void openGroup(qsizetype offset) {
+        star_ = false;
+        if (stack_.size() >= kMaxGroupDepth || overflow_ > 0) {
+            ++overflow_;
+            return;
+        }
+        stack_.push_back(cur_);
+        cur_.owner = Owner::None;
+        cur_.start = offset;
+        skip_ = 0;
+    }
+
+    void closeGroup(qsizetype endOffset) {
+        star_ = false;
+        skip_ = 0;
+        if (overflow_ > 0) {
+            --overflow_;
+            return;
+        }
+        if (stack_.empty()) {
+            return;  // a stray brace before the document opened
+        }
+        if (cur_.dest == Dest::FontTable)
+            commitFont();
+        Group closing = std::move(cur_);
+        cur_ = std::move(stack_.back());
+        stack_.pop_back();
+        switch (closing.owner) {
+            case Owner::Picture:
+                finishPicture(closing, cur_.dest == Dest::Normal);
+                break;
+            case Owner::Object: {
+                Picture& pict = model_.pictures[closing.picture];
+                pict.rawGroup = QByteArray(begin_ + closing.start, endOffset - closing.start);
+                finishPicture(closing, cur_.dest == Dest::Normal);
+                break;
+            }
+            case Owner::FieldInstruction: {
+                Field& field = model_.fields[closing.field];
+                field.href = hyperlinkTarget(field.instruction.trimmed());
+                break;
+            }
+            case Owner::Field:
+                symbolField(model_.fields[closing.field]);
+                break;
+            case Owner::Pn:
+                cur_.para.pnKind = closing.para.pnKind;
+                cur_.para.pnStart = closing.para.pnStart;
+                break;
+            case Owner::None:
+                break;
+        }
+        if (stack_.empty()) {
+            done_ = true;  // the document's own group is closed; what follows is not RTF
+        }
+    }
+
+    // ---- tokens
+
+    void controlWord() {
+        ++p_;  // the backslash
+        if (p_ >= end_)
+            return;
+        if (!isLetter(*p_)) {
+            controlSymbol(*p_++);
+            return;
+        }
+        char name[kMaxWordLength + 1];
+        int length = 0;
+        while (p_ < end_ && isLetter(*p_)) {
+            if (length < kMaxWordLength)
+                name[length] = *p_;
+            ++length;
+            ++p_;
+        }
+        const bool tooLong = length > kMaxWordLength;
+        length = std::min(length, kMaxWordLength);
+        bool hasParam = false;
+        bool negative = false;
+        long long value = 0;
+        if (p_ < end_ && *p_ == '-' && p_ + 1 < end_ && p_[1] >= '0' && p_[1] <= '9') {
+            negative = true;
+            ++p_;
+        }
+        int digits = 0;
+        while (p_ < end_ && *p_ >= '0' && *p_ <= '9') {
+            if (digits < kMaxParamDigits)
+                value = value * 10 + (*p_ - '0');
+            ++digits;
+            ++p_;
+            hasParam = true;
+        }
+        if (p_ < end_ && *p_ == ' ')
+            ++p_;
+        value = std::clamp(negative ? -value : value, -2147483647LL, 2147483647LL);
+        const std::string_view word(name, length);
+        if (word == "bin") {
+            binary(hasParam ? static_cast<long long>(value) : 0);
+            return;
+        }
+        if (tooLong) {
+            star_ = false;
+            return;
+        }
+        flush();
+        handleWord(word, hasParam, static_cast<int>(value));
+    }
+
+    void controlSymbol(char c) {
+        switch (c) {
+            case '\'': {
+                if (end_ - p_ >= 2) {
+                    const int hi = hexValue(p_[0]);
+                    const int lo = hexValue(p_[1]);
+                    if (hi >= 0 && lo >= 0) {
+                        p_ += 2;
+                        byte(char(hi * 16 + lo));
+                        return;
+                    }
+                }
+                return;
+            }
+            case '\\':
+            case '{':
+            case '}':
+                text(p_ - 1, 1);
+                return;
+            case '*':
+                star_ = true;
+                return;
+            default:
+                break;
+        }
+        flush();
+        if (ignoring())
+            return;
+        if (skip_ > 0) {
+            --skip_;
+            return;
+        }
+        switch (c) {
+            case '~':
+                appendChar(0x00A0);
+                break;
+            case '_':
+                appendChar(0x2011);
+                break;
+            case '\n':
+            case '\r':
+                breakParagraph();
+                break;
+            default:
+                break;  // \- optional hyphen, \| \: index and formula marks
+        }
+    }
+
+    void binary(long long count) {
+        flush();
+        const long long available = end_ - p_;
+        const qsizetype n = static_cast<qsizetype>(std::clamp(count, 0LL, available));
+        if (!ignoring() && cur_.dest == Dest::Picture && cur_.picture >= 0) {
+            model_.pictures[cur_.picture].data.append(p_, n);
+        }
+        p_ += n;
+        if (skip_ > 0)
+            --skip_;
+    }
+
+    // A run of literal bytes.
+    void text(const char* s, qsizetype n) {
+        if (ignoring())
+            return;
+        if (skip_ > 0) {
+            const qsizetype skipped = std::min<qsizetype>(skip_, n);
+            skip_ -= static_cast<int>(skipped);
+            s += skipped;
+            n -= skipped;
+            if (n == 0)
+                return;
+        }
+        switch (cur_.dest) {
+            case Dest::Normal:
+            case Dest::FieldInstruction:
+            case Dest::Marker:
+                pending_.append(s, n);
+                break;
+            case Dest::FontTable:
+                for (qsizetype i = 0; i < n; ++i) {
+                    if (s[i] == ';') {
+                        commitFont();
+                    } else {
+                        fontName_.append(s[i]);
+                    }
+                }
+                break;
+            case Dest::ColorTable:
+                for (qsizetype i = 0; i < n; ++i) {
+                    if (s[i] == ';')
+                        commitColor();
+                }
+                break;
+            case Dest::Picture:
+                hexData(s, n);
+                break;
+            default:
+                break;
+        }
+    }
+
+    // A \'hh byte.
+    void byte(char b) {
+        if (ignoring())
+            return;
+        if (skip_ > 0) {
+            --skip_;
+            return;
+        }
+        if (cur_.dest == Dest::FontTable) {
+            fontName_.append(b);
+        } else if (cur_.dest == Dest::Normal || cur_.dest == Dest::FieldInstruction ||
+                   cur_.dest == Dest::Marker) {
+            pending_.append(b);
+        }
+    }
+
+    void hexData(const char* s, qsizetype n) {
+        if (cur_.picture < 0)
+            return;
+        QByteArray& data = model_.pictures[cur_.picture].data;
+        for (qsizetype i = 0; i < n; ++i) {
+            const int v = hexValue(s[i]);
+            if (v < 0)
+                continue;
+            if (nibble_ < 0) {
+                nibble_ = v;
+            } else {
+                data.append(char(nibble_ * 16 + v));
+                nibble_ = -1;
+            }
+        }
+    }
+
+    // ---- text
+
+    int codepageOfFont(int number) const {
+        const Font* font = model_.font(number);
+        return font != nullptr && font->codepage != 0 ? font->codepage : model_.documentCodepage;
+    }
+
+    const Codepage& codepage(int number) {
+        auto found = codepages_.find(number);
+        if (found == codepages_.end()) {
+            found = codepages_.emplace(number, Codepage(number)).first;
+        }
+        return found->second;
+    }
+
+    // Decodes the bytes gathered since the last control word in the code page
+    // of the font in force.
+    void flush() {
+        if (pending_.isEmpty())
+            return;
+        decoded_.clear();
+        const char* s = pending_.constData();
+        const qsizetype n = pending_.size();
+        qsizetype ascii = 0;
+        while (ascii < n && static_cast<unsigned char>(s[ascii]) < 0x80)
+            ++ascii;
+        if (ascii == n) {
+            decoded_.append(QLatin1StringView(s, n));
+        } else {
+            codepage(codepageOfFont(cur_.chr.font)).appendDecoded(decoded_, s, n);
+        }
+        pending_.clear();
+        appendText(decoded_);
+    }
+
+    void appendChar(char16_t ch) {
+        const QChar c(ch);
+        appendText(QStringView(&c, 1));
+    }
+
+    void appendText(QStringView s) {
+        switch (cur_.dest) {
+            case Dest::Normal:
+                appendRunText(s);
+                break;
+            case Dest::FieldInstruction:
+                model_.fields[cur_.field].instruction += s;
+                break;
+            case Dest::Marker:
+                para_.marker += s;
+                break;
+            default:
+                break;
+        }
+    }
+
+    void appendRunText(QStringView s) {
+        if (cur_.chr.hidden)
+            return;
+        auto& runs = para_.runs;
+        if (runs.empty() || runs.back().picture >= 0 || runs.back().field != cur_.link ||
+            !(runs.back().chr == cur_.chr)) {
+            runs.push_back(Run{QString(), cur_.chr, cur_.link, -1});
+        }
+        QString& target = runs.back().text;
+        for (const QChar c : s) {
+            const char16_t u = c.unicode();
+            if (u >= 0x20 || u == u'\t') {
+                target += (u == 0x2029 || u == 0xFFFC) ? QChar(u' ') : c;
+            }
+        }
+        if (target.isEmpty()) {
+            runs.pop_back();
+        } else if (cur_.link >= 0) {
+            model_.fields[cur_.link].hasResult = true;
+        }
+    }
+
+    // Word's SYMBOL field may come without a result: the character is then
+    // the field's number.
+    void symbolField(const Field& field) {
+        if (field.hasResult || cur_.dest != Dest::Normal)
+            return;
+        qsizetype pos = 0;
+        const QString instruction = field.instruction.trimmed();
+        if (fieldArgument(instruction, pos).compare(u"SYMBOL", Qt::CaseInsensitive) != 0)
+            return;
+        const QString number = fieldArgument(instruction, pos);
+        bool ok = false;
+        const uint code = number.startsWith(u"0x", Qt::CaseInsensitive)
+                              ? number.mid(2).toUInt(&ok, 16)
+                              : number.toUInt(&ok, 10);
+        if (ok && code >= 0x20 && code < 0xFFFE)
+            appendChar(static_cast<char16_t>(code));
+    }
+
+    // ---- paragraphs and tables
+
+    void breakParagraph() {
+        if (cur_.dest != Dest::Normal)
+            return;
+        para_.para = cur_.para;
+        if (para_.para.inTable) {
+            cell_.paragraphs.push_back(std::move(para_));
+            cellOpen_ = true;
+        } else {
+            finishRow();
+            Block block;
+            block.paragraph = std::move(para_);
+            model_.blocks.push_back(std::move(block));
+        }
+        para_ = Paragraph();
+    }
+
+    void finishCell() {
+        if (cur_.dest != Dest::Normal)
+            return;
+        para_.para = cur_.para;
+        para_.para.inTable = true;
+        // "text\par\cell" (pandoc, LibreOffice) ends the cell, not another paragraph.
+        if (!para_.empty() || para_.hasMarker || cell_.paragraphs.empty()) {
+            cell_.paragraphs.push_back(std::move(para_));
+        }
+        para_ = Paragraph();
+        cells_.push_back(std::move(cell_));
+        cell_ = Cell();
+        cellOpen_ = false;
+    }
+
+    void finishRow() {
+        if (!para_.empty() && para_.para.inTable)
+            finishCell();
+        if (cellOpen_) {
+            cells_.push_back(std::move(cell_));
+            cell_ = Cell();
+            cellOpen_ = false;
+        }
+        if (cells_.empty())
+            return;
+        Row row;
+        row.cells = std::move(cells_);
+        row.cellRight = cellRight_;
+        cells_.clear();
+        if (model_.blocks.empty() || !model_.blocks.back().isTable) {
+            Block block;
+            block.isTable = true;
+            model_.blocks.push_back(std::move(block));
+        }
+        model_.blocks.back().rows.push_back(std::move(row));
+    }
+
+    void finishDocument() {
+        para_.para = cur_.para;
+        if (!para_.empty() || para_.hasMarker) {
+            if (para_.para.inTable) {
+                finishCell();
+            } else {
+                finishRow();
+                Block block;
+                block.paragraph = std::move(para_);
+                model_.blocks.push_back(std::move(block));
+            }
+        }
+        finishRow();
+        resolveLists();
+    }
+
+    void finishPicture(const Group& closing, bool show) {
+        if (!show || closing.picture < 0)
+            return;
+        para_.runs.push_back(
+            Run{QString(QChar::ObjectReplacementCharacter), cur_.chr, cur_.link, closing.picture});
+    }
+
+    // ---- tables of the header
+
+    void commitFont() {
+        if (fontNumber_ < 0)
+            return;
+        Font font;
+        font.codepage = fontCpg_ > 0 ? fontCpg_ : codepageForCharset(fontCharset_);
+        const int cp = font.codepage != 0 ? font.codepage : model_.documentCodepage;
+        QString name;
+        codepage(cp).appendDecoded(name, fontName_.constData(), fontName_.size());
+        font.name = name.trimmed();
+        model_.fonts[fontNumber_] = std::move(font);
+        fontNumber_ = -1;
+        fontName_.clear();
+    }
+
+    void commitColor() {
+        if (colorSet_) {
+            model_.colors.emplace_back(red_, green_, blue_);
+        } else {
+            model_.colors.emplace_back();  // automatic
+        }
+        colorSet_ = false;
+        red_ = green_ = blue_ = 0;
+    }
+
+    void resolveLists() {
+        for (const auto& [ls, listId] : overrides_) {
+            ListLevels levels;
+            levels.overrideNumber = ls;
+            for (const auto& def : listDefs_) {
+                if (def.first == listId)
+                    levels.levels = def.second;
+            }
+            model_.lists.push_back(std::move(levels));
+        }
+    }
+
+    // ---- control words
+
+    void enterDestination(Dest dest) { cur_.dest = dest; }
+
+    void handleWord(std::string_view name, bool hasParam, int param) {
+        const auto found = words().find(name);
+        const Word word = found == words().end() ? Word::Unknown : found->second;
+        const bool starred = star_;
+        star_ = false;
+        if (ignoring())
+            return;
+        if (cur_.dest == Dest::Upr) {
+            if (word == Word::Ud)
+                cur_.dest = cur_.uprDest;
+            return;
+        }
+        if (starred && !readWhenStarred(word)) {
+            cur_.dest = Dest::Skip;
+            return;
+        }
+        if (skip_ > 0) {
+            --skip_;
+            return;
+        }
+        const bool on = !hasParam || param != 0;
+        switch (cur_.dest) {
+            case Dest::FontTable:
+                fontTableWord(word, param);
+                return;
+            case Dest::ColorTable:
+                if (word == Word::Red)
+                    red_ = std::clamp(param, 0, 255), colorSet_ = true;
+                if (word == Word::Green)
+                    green_ = std::clamp(param, 0, 255), colorSet_ = true;
+                if (word == Word::Blue)
+                    blue_ = std::clamp(param, 0, 255), colorSet_ = true;
+                return;
+            case Dest::Picture:
+                pictureWord(word, param);
+                return;
+            case Dest::Object:
+                if (word == Word::ObjW)
+                    model_.pictures[cur_.picture].picwGoal = param;
+                if (word == Word::ObjH)
+                    model_.pictures[cur_.picture].pichGoal = param;
+                // Everything inside is kept raw; nested groups need not be read.
+                return;
+            case Dest::ListTable:
+                listTableWord(word, param);
+                return;
+            case Dest::ListOverrideTable:
+                if (word == Word::ListOverrideEntry)
+                    overrides_.emplace_back(0, 0);
+                if (!overrides_.empty() && word == Word::ListId)
+                    overrides_.back().second = param;
+                if (!overrides_.empty() && word == Word::ListOverride) {
+                    overrides_.back().first = param;
+                }
+                return;
+            case Dest::Pn:
+                pnWord(word, param);
+                return;
+            default:
+                break;
+        }
+        switch (word) {
+            case Word::Unknown:
+                break;
+            case Word::Ansi:
+                model_.documentCodepage = 1252;
+                break;
+            case Word::Mac:
+                model_.documentCodepage = 10000;
+                break;
+            case Word::Pc:
+                model_.documentCodepage = 437;
+                break;
+            case Word::Pca:
+                model_.documentCodepage = 850;
+                break;
+            case Word::AnsiCpg:
+                if (param > 0 && param < 100000)
+                    model_.documentCodepage = param;
+                break;
+            case Word::Deff:
+                model_.defaultFont = param;
+                if (cur_.chr.font < 0)
+                    cur_.chr.font = param;
+                break;
+            case Word::FontTable:
+                enterDestination(Dest::FontTable);
+                fontNumber_ = -1;
+                break;
+            case Word::ColorTable:
+                enterDestination(Dest::ColorTable);
+                model_.colors.clear();
+                break;
+            case Word::ListTable:
+                enterDestination(Dest::ListTable);
+                break;
+            case Word::ListOverrideTable:
+                enterDestination(Dest::ListOverrideTable);
+                break;
+            case Word::SkipDest:
+                enterDestination(Dest::Skip);
+                break;
+            case Word::Picture:
+                model_.pictures.emplace_back();
+                cur_.picture = static_cast<int>(model_.pictures.size() - 1);
+                cur_.owner = Owner::Picture;
+                nibble_ = -1;
+                enterDestination(Dest::Picture);
+                break;
+            case Word::Object:
+            case Word::Shape:
+                if (cur_.dest != Dest::Normal) {
+                    enterDestination(Dest::Skip);
+                    break;
+                }
+                model_.pictures.emplace_back();
+                model_.pictures.back().kind = word == Word::Object ? "object" : "shp";
+                cur_.picture = static_cast<int>(model_.pictures.size() - 1);
+                cur_.owner = Owner::Object;
+                enterDestination(Dest::Object);
+                break;
+            case Word::Field:
+                if (cur_.dest != Dest::Normal) {
+                    enterDestination(Dest::Skip);
+                    break;
+                }
+                model_.fields.emplace_back();
+                cur_.field = static_cast<int>(model_.fields.size() - 1);
+                cur_.owner = Owner::Field;
+                break;
+            case Word::FieldInstruction:
+                if (cur_.field < 0) {
+                    enterDestination(Dest::Skip);
+                    break;
+                }
+                cur_.owner = Owner::FieldInstruction;
+                enterDestination(Dest::FieldInstruction);
+                break;
+            case Word::FieldResult:
+                if (cur_.field >= 0)
+                    cur_.link = cur_.field;
+                break;
+            case Word::PnText:
+                if (cur_.dest != Dest::Normal) {
+                    enterDestination(Dest::Skip);
+                    break;
+                }
+                para_.hasMarker = true;
+                para_.marker.clear();
+                enterDestination(Dest::Marker);
+                break;
+            case Word::Pn:
+                cur_.owner = Owner::Pn;
+                cur_.para.pnKind = ListKind::Decimal;
+                enterDestination(Dest::Pn);
+                break;
+            case Word::Upr:
+                cur_.uprDest = cur_.dest;
+                enterDestination(Dest::Upr);
+                break;
+            case Word::Ud:
+            case Word::ShapePicture:
+                break;
+            case Word::Font:
+                cur_.chr.font = param;
+                break;
+            case Word::Plain: {
+                const int font = model_.defaultFont;
+                cur_.chr = CharState();
+                cur_.chr.font = font;
+                break;
+            }
+            case Word::Bold:
+                cur_.chr.bold = on;
+                break;
+            case Word::Italic:
+                cur_.chr.italic = on;
+                break;
+            case Word::Underline:
+                cur_.chr.underline = on;
+                break;
+            case Word::UnderlineNone:
+                cur_.chr.underline = false;
+                break;
+            case Word::Strike:
+            case Word::StrikeDouble:
+                cur_.chr.strike = on;
+                break;
+            case Word::Hidden:
+                cur_.chr.hidden = on;
+                break;
+            case Word::FontSize:
+                cur_.chr.halfPoints = hasParam ? std::clamp(param, 0, 3276) : 24;
+                break;
+            case Word::ColorFore:
+                cur_.chr.foreground = std::max(param, 0);
+                break;
+            case Word::ColorBack:
+            case Word::Highlight:
+                cur_.chr.background = std::max(param, 0);
+                break;
+            case Word::Super:
+                cur_.chr.vertical = on ? 1 : 0;
+                break;
+            case Word::Sub:
+                cur_.chr.vertical = on ? -1 : 0;
+                break;
+            case Word::NoSuperSub:
+                cur_.chr.vertical = 0;
+                break;
+            case Word::Pard:
+                cur_.para = ParaState();
+                break;
+            case Word::AlignLeft:
+                cur_.para.alignment = Alignment::Left;
+                break;
+            case Word::AlignRight:
+                cur_.para.alignment = Alignment::Right;
+                break;
+            case Word::AlignCenter:
+                cur_.para.alignment = Alignment::Center;
+                break;
+            case Word::AlignJustify:
+                cur_.para.alignment = Alignment::Justify;
+                break;
+            case Word::FirstIndent:
+                cur_.para.firstIndent = twips(param);
+                break;
+            case Word::LeftIndent:
+                cur_.para.leftIndent = twips(param);
+                break;
+            case Word::RightIndent:
+                cur_.para.rightIndent = twips(param);
+                break;
+            case Word::SpaceBefore:
+                cur_.para.spaceBefore = std::max(0, twips(param));
+                break;
+            case Word::SpaceAfter:
+                cur_.para.spaceAfter = std::max(0, twips(param));
+                break;
+            case Word::InTable:
+                cur_.para.inTable = on;
+                break;
+            case Word::ListOverride:
+                cur_.para.listOverride = std::max(param, 0);
+                break;
+            case Word::ListLevel:
+                cur_.para.listLevel = std::clamp(param, 0, 8);
+                break;
+            case Word::Par:
+            case Word::Page:
+            case Word::Sect:
+                if (cur_.dest == Dest::Marker)
+                    break;
+                breakParagraph();
+                break;
+            case Word::NestCell:
+                breakParagraph();
+                break;
+            case Word::Line:
+                appendChar(0x2028);
+                break;
+            case Word::Tab:
+                appendChar(u'\t');
+                break;
+            case Word::Cell:
+                finishCell();
+                break;
+            case Word::Row:
+                finishRow();
+                break;
+            case Word::RowDefaults:
+                cellRight_.clear();
+                break;
+            case Word::CellX:
+                if (cellRight_.size() < 64)
+                    cellRight_.push_back(twips(param));
+                break;
+            case Word::EmDash:
+                appendChar(0x2014);
+                break;
+            case Word::EnDash:
+                appendChar(0x2013);
+                break;
+            case Word::LQuote:
+                appendChar(0x2018);
+                break;
+            case Word::RQuote:
+                appendChar(0x2019);
+                break;
+            case Word::LDblQuote:
+                appendChar(0x201C);
+                break;
+            case Word::RDblQuote:
+                appendChar(0x201D);
+                break;
+            case Word::Bullet:
+                appendChar(0x2022);
+                break;
+            case Word::EmSpace:
+                appendChar(0x2003);
+                break;
+            case Word::EnSpace:
+                appendChar(0x2002);
+                break;
+            case Word::QmSpace:
+                appendChar(0x2005);
+                break;
+            case Word::Zwj:
+                appendChar(0x200D);
+                break;
+            case Word::Zwnj:
+                appendChar(0x200C);
+                break;
+            case Word::FootnoteNumber:
+                appendText(QString::number(++footnotes_));
+                break;
+            case Word::Unicode: {
+                const int code = std::clamp(param, -32768, 65535);
+                appendChar(static_cast<char16_t>(code < 0 ? code + 65536 : code));
+                skip_ = cur_.uc;
+                break;
+            }
+            case Word::UnicodeSkip:
+                cur_.uc = std::clamp(param, 0, 16);
+                break;
+            default:
+                break;
+        }
+    }
+
+    static int twips(int value) { return std::clamp(value, -31680, 31680); }
+
+    void fontTableWord(Word word, int param) {
+        switch (word) {
+            case Word::Font:
+                commitFont();
+                fontNumber_ = param;
+                fontCharset_ = -1;
+                fontCpg_ = 0;
+                fontName_.clear();
+                break;
+            case Word::Charset:
+                fontCharset_ = param;
+                break;
+            case Word::Cpg:
+                fontCpg_ = param;
+                break;
+            default:
+                break;
+        }
+    }
+
+    void pictureWord(Word word, int param) {
+        Picture& pict = model_.pictures[cur_.picture];
+        auto setKind = [&](const char* kind) {
+            pict.kind = kind;
+            pict.kindParam = param;
+        };
+        switch (word) {
+            case Word::PngBlip:
+                setKind("pngblip");
+                break;
+            case Word::JpegBlip:
+                setKind("jpegblip");
+                break;
+            case Word::EmfBlip:
+                setKind("emfblip");
+                break;
+            case Word::WMetafile:
+                setKind("wmetafile");
+                break;
+            case Word::MacPict:
+                setKind("macpict");
+                break;
+            case Word::PmMetafile:
+                setKind("pmmetafile");
+                break;
+            case Word::DiBitmap:
+                setKind("dibitmap");
+                break;
+            case Word::WBitmap:
+                setKind("wbitmap");
+                break;
+            case Word::PicW:
+                pict.picw = std::max(param, 0);
+                break;
+            case Word::PicH:
+                pict.pich = std::max(param, 0);
+                break;
+            case Word::PicWGoal:
+                pict.picwGoal = std::max(param, 0);
+                break;
+            case Word::PicHGoal:
+                pict.pichGoal = std::max(param, 0);
+                break;
+            case Word::PicScaleX:
+                pict.scaleX = std::clamp(param, 1, 1000);
+                break;
+            case Word::PicScaleY:
+                pict.scaleY = std::clamp(param, 1, 1000);
+                break;
+            default:
+                break;
+        }
+    }
+
+    void listTableWord(Word word, int param) {
+        switch (word) {
+            case Word::List:
+                listDefs_.emplace_back(0, std::vector<ListKind>());
+                break;
+            case Word::ListLevelDef:
+                if (!listDefs_.empty() && listDefs_.back().second.size() < 9) {
+                    listDefs_.back().second.push_back(ListKind::Decimal);
+                }
+                break;
+            case Word::LevelNfc:
+                if (!listDefs_.empty() && !listDefs_.back().second.empty()) {
+                    listDefs_.back().second.back() = kindForNfc(param);
+                }
+                break;
+            case Word::ListId:
+                if (!listDefs_.empty())
+                    listDefs_.back().first = param;
+                break;
+            default:
+                break;
+        }
+    }
+
+    void pnWord(Word word, int param) {
+        ListKind& kind = cur_.para.pnKind;
+        switch (word) {
+            case Word::PnBullet:
+                kind = ListKind::Bullet;
+                break;
+            case Word::PnBody:
+                if (kind == ListKind::None)
+                    kind = ListKind::Decimal;
+                break;
+            case Word::PnDecimal:
+                kind = ListKind::Decimal;
+                break;
+            case Word::PnLowerAlpha:
+                kind = ListKind::LowerAlpha;
+                break;
+            case Word::PnUpperAlpha:
+                kind = ListKind::UpperAlpha;
+                break;
+            case Word::PnLowerRoman:
+                kind = ListKind::LowerRoman;
+                break;
+            case Word::PnUpperRoman:
+                kind = ListKind::UpperRoman;
+                break;
+            case Word::PnStart:
+                cur_.para.pnStart = std::max(param, 0);
+                break;
+            default:
+                break;
+        }
+    }
+
+    const char* begin_;
+    const char* p_;
+    const char* end_;
+    bool done_ = false;
+    bool star_ = false;
+    int skip_ = 0;  // \uN fallback characters still to drop
+    int overflow_ = 0;
+    int nibble_ = -1;
+    int footnotes_ = 0;
+
+    Model model_;
+    Group cur_;
+    std::vector<Group> stack_;
+    QByteArray pending_;
+    QString decoded_;
+    std::map<int, Codepage> codepages_;
+
+    Paragraph para_;
+    Cell cell_;
+    bool cellOpen_ = false;
+    std::vector<Cell> cells_;
+    std::vector<int> cellRight_;
+
+    int fontNumber_ = -1;
+    int fontCharset_ = -1;
+    int fontCpg_ = 0;
+    QByteArray fontName_;
+    bool colorSet_ = false;
+    int red_ = 0, green_ = 0, blue_ = 0;
+
+    std::vector<std::pair<int, std::vector<ListKind>>> listDefs_;  // listid, levels
+    std::vector<std::pair<int, int>> overrides_;                   // ls, listid
+};
+
+}  // namespace
+
+int Picture::displayWidthTwips() const {
+    const int base = picwGoal > 0 ? picwGoal : picw * 15;
+    return static_cast<int>(std::min<long long>(1LL * base * scaleX / 100, 31680 * 4));
+}
+
+int Picture::displayHeightTwips() const {
+    const int base = pichGoal > 0 ? pichGoal : pich * 15;
+    return static_cast<int>(std::min<long long>(1LL * base * scaleY / 100, 31680 * 4));
+}
+
+const Font* Model::font(int number) const {
+    const auto found = fonts.find(number);
+    return found == fonts.end() ? nullptr : &found->second;
+}
+
+const QColor* Model::color(int index) const {
+    if (index <= 0 || static_cast<std::size_t>(index) >= colors.size())
+        return nullptr;
+    return colors[index].isValid() ? &colors[index] : nullptr;
+}
+
+ListKind Model::listKind(const ParaState& para) const {
+    if (para.listOverride > 0) {
+        for (const ListLevels& list : lists) {
+            if (list.overrideNumber == para.listOverride) {
+                if (static_cast<std::size_t>(para.listLevel) < list.levels.size()) {
+                    return list.levels[para.listLevel];
+                }
+                return ListKind::Decimal;
+            }
+        }
+    }
+    return para.pnKind;
+}
+
+bool looksLikeRtf(const QByteArray& bytes) {
+    QByteArrayView view(bytes);
+    if (view.startsWith("\xEF\xBB\xBF"))
+        view = view.sliced(3);
+    return view.startsWith("{\\rtf");
+}
+
+Model parse(const QByteArray& bytes) {
+    return Parser(bytes).run();
+}
+
+Model parsePlainText(const QByteArray& bytes) {
+    QByteArrayView view(bytes);
+    if (view.startsWith("\xEF\xBB\xBF"))
+        view = view.sliced(3);
+    QStringDecoder utf8(QStringConverter::Utf8);
+    QString text = utf8.decode(view);
+    if (utf8.hasError()) {
+        text.clear();
+        Codepage(1252).appendDecoded(text, view.data(), view.size());
+    }
+    Model model;
+    qsizetype start = 0;
+    auto addLine = [&](qsizetype end) {
+        Block block;
+        QString line = text.mid(start, end - start);
+        line.removeIf([](QChar c) { return c.unicode() < 0x20 && c != u'\t'; });
+        if (!line.isEmpty())
+            block.paragraph.runs.push_back(Run{line, CharState(), -1, -1});
+        model.blocks.push_back(std::move(block));
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator) {
+            addLine(i);
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < text.size())
+        addLine(text.size());
+    return model;
+}
+
+}  // namespace vantor::richtext::rtf

@@ -1,0 +1,512 @@
+// The RTF writer: RTF 1.x as RichEdit writes it (\ansi\ansicpg1252, a font
+// and a colour table, \'hh for Windows-1252 characters and \uN with a "?"
+// fallback for the rest). Lists are written twice, as \pn for RichEdit and
+// as list tables for Word and LibreOffice; links are HYPERLINK fields.
+
+#include <QBuffer>
+#include <QImage>
+#include <QPixmap>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
+#include <QUrl>
+#include <cmath>
+#include <map>
+
+#include "richtext/Rtf.h"
+#include "richtext/rtf/Codepage.h"
+#include "richtext/rtf/RtfFormats.h"
+
+namespace vantor::richtext {
+
+namespace {
+
+using rtf::Codepage;
+
+constexpr double kTwipsPerPixel = 15.0;
+constexpr int kDefaultTableWidth = 9360;  // twips: 6.5 inches
+
+int toTwips(qreal pixels) {
+    return static_cast<int>(std::lround(pixels * kTwipsPerPixel));
+}
+
+void appendEscaped(QByteArray& out, QStringView text) {
+    for (const QChar qc : text) {
+        const char16_t ch = qc.unicode();
+        if (ch == u'\\' || ch == u'{' || ch == u'}') {
+            out += '\\';
+            out += char(ch);
+        } else if (ch == u'\t') {
+            out += "\\tab ";
+        } else if (ch == QChar::LineSeparator) {
+            out += "\\line ";
+        } else if (ch < 0x20) {
+            continue;
+        } else if (ch < 0x80) {
+            out += char(ch);
+        } else if (const unsigned char b = Codepage::toWindows1252(ch); b != 0) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += "\\'";
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        } else {
+            out += "\\u" + QByteArray::number(static_cast<short>(ch)) + '?';
+        }
+    }
+}
+
+// Character formatting as written: what decides the control words of a run.
+struct RunStyle {
+    bool bold = false, italic = false, underline = false, strike = false;
+    int vertical = 0;
+    int font = -1;
+    int halfPoints = 0;
+    int foreground = 0;
+    int background = 0;
+    bool operator==(const RunStyle&) const = default;
+};
+
+int nfcFor(QTextListFormat::Style style) {
+    switch (style) {
+        case QTextListFormat::ListDecimal:
+            return 0;
+        case QTextListFormat::ListUpperRoman:
+            return 1;
+        case QTextListFormat::ListLowerRoman:
+            return 2;
+        case QTextListFormat::ListUpperAlpha:
+            return 3;
+        case QTextListFormat::ListLowerAlpha:
+            return 4;
+        default:
+            return 23;
+    }
+}
+
+const char* pnWordFor(QTextListFormat::Style style) {
+    switch (style) {
+        case QTextListFormat::ListDecimal:
+            return "\\pnlvlbody\\pndec";
+        case QTextListFormat::ListUpperRoman:
+            return "\\pnlvlbody\\pnucrm";
+        case QTextListFormat::ListLowerRoman:
+            return "\\pnlvlbody\\pnlcrm";
+        case QTextListFormat::ListUpperAlpha:
+            return "\\pnlvlbody\\pnucltr";
+        case QTextListFormat::ListLowerAlpha:
+            return "\\pnlvlbody\\pnlcltr";
+        default:
+            return "\\pnlvlblt";
+    }
+}
+
+class Writer {
+public:
+    explicit Writer(const QTextDocument& document) : document_(document) {}
+
+    QByteArray write() {
+        writeFrame(document_.rootFrame());
+        QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\uc1";
+        out += "{\\fonttbl";
+        for (std::size_t i = 0; i < fonts_.size(); ++i) {
+            out += "{\\f" + QByteArray::number(qsizetype(i)) + "\\fnil\\fcharset0 ";
+            appendEscaped(out, fonts_[i]);
+            out += ";}";
+        }
+        out += "}\r\n{\\colortbl ;";
+        for (const QRgb rgb : colors_) {
+            out += "\\red" + QByteArray::number(qRed(rgb)) + "\\green" +
+                   QByteArray::number(qGreen(rgb)) + "\\blue" + QByteArray::number(qBlue(rgb)) +
+                   ';';
+        }
+        out += "}\r\n";
+        if (!lists_.empty())
+            out += listTables();
+        out += "{\\*\\generator Vantorwick;}\\viewkind4\r\n";
+        out += body_;
+        out += "}\r\n";
+        return out;
+    }
+
+private:
+    // ---- structure
+
+    void writeFrame(QTextFrame* frame) {
+        std::vector<QTextFrame::iterator> items;
+        for (auto it = frame->begin(); !it.atEnd(); ++it)
+            items.push_back(it);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const auto& it = items[i];
+            if (auto* table = qobject_cast<QTextTable*>(it.currentFrame())) {
+                writeTable(table);
+                continue;
+            }
+            if (it.currentFrame() != nullptr) {
+                writeFrame(it.currentFrame());
+                continue;
+            }
+            const QTextBlock block = it.currentBlock();
+            const bool last = i + 1 == items.size();
+            writeParagraph(block, false);
+            // The last paragraph needs no mark, unless it is empty: a reader
+            // would not see it otherwise.
+            if (!last || (block.length() <= 1 && items.size() > 1))
+                body_ += "\\par\r\n";
+        }
+    }
+
+    void writeTable(QTextTable* table) {
+        const int columns = table->columns();
+        std::vector<int> rights;
+        const auto widths = table->format().columnWidthConstraints();
+        int right = 0;
+        for (int c = 0; c < columns; ++c) {
+            const bool fixed =
+                widths.size() == columns && widths[c].type() == QTextLength::FixedLength;
+            right +=
+                fixed ? std::max(1, toTwips(widths[c].rawValue())) : kDefaultTableWidth / columns;
+            rights.push_back(right);
+        }
+        for (int r = 0; r < table->rows(); ++r) {
+            body_ += "\\trowd\\trgaph108";
+            for (const int x : rights)
+                body_ += "\\cellx" + QByteArray::number(x);
+            body_ += "\r\n";
+            for (int c = 0; c < columns; ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                if (cell.row() != r || cell.column() != c)
+                    continue;  // covered by a span
+                bool first = true;
+                for (auto it = cell.begin(); !it.atEnd(); ++it) {
+                    if (it.currentFrame() != nullptr)
+                        continue;  // nested tables are flattened
+                    if (!first)
+                        body_ += "\\par\r\n";
+                    first = false;
+                    writeParagraph(it.currentBlock(), true);
+                }
+                body_ += "\\cell ";
+            }
+            body_ += "\\row\r\n";
+        }
+        paraProps_ = QByteArray();  // what follows a table starts with \pard
+        style_ = RunStyle();
+        forcePlain_ = true;
+    }
+
+    void writeParagraph(const QTextBlock& block, bool inTable) {
+        QByteArray props = "\\pard";
+        if (inTable)
+            props += "\\intbl";
+        const QTextBlockFormat format = block.blockFormat();
+        if (format.alignment() & Qt::AlignRight)
+            props += "\\qr";
+        if (format.alignment() & Qt::AlignHCenter)
+            props += "\\qc";
+        if (format.alignment() & Qt::AlignJustify)
+            props += "\\qj";
+        auto twipsWord = [&](const char* word, qreal pixels) {
+            if (const int t = toTwips(pixels); t != 0)
+                props += word + QByteArray::number(t);
+        };
+        twipsWord("\\fi", format.textIndent());
+        twipsWord("\\li", format.leftMargin());
+        twipsWord("\\ri", format.rightMargin());
+        twipsWord("\\sb", format.topMargin());
+        twipsWord("\\sa", format.bottomMargin());
+        QTextList* list = block.textList();
+        if (list != nullptr) {
+            const int number = listNumber(list);
+            const int level = std::clamp(list->format().indent() - 1, 0, 8);
+            props += "\\ls" + QByteArray::number(number) + "\\ilvl" + QByteArray::number(level);
+        }
+        if (props != paraProps_ || list != nullptr || inTable) {
+            body_ += props;
+            paraProps_ = props;
+            body_ += ' ';
+        }
+        if (list != nullptr)
+            writeListMarker(block, list);
+        writeRuns(block);
+    }
+
+    void writeListMarker(const QTextBlock& block, QTextList* list) {
+        const QTextListFormat::Style style = list->format().style();
+        QString marker = list->itemText(block);
+        if (nfcFor(style) == 23)
+            marker = QString(QChar(0x2022));
+        body_ += "{\\pntext ";
+        appendEscaped(body_, marker);
+        body_ += "\\tab}{\\*\\pn";
+        body_ += pnWordFor(style);
+        body_ += "\\pnindent0";
+        if (nfcFor(style) == 23) {
+            body_ += "{\\pntxtb\\u8226?}}";
+        } else {
+            body_ += "\\pnstart1{\\pntxta .}}";
+        }
+    }
+
+    void writeRuns(const QTextBlock& block) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid())
+                continue;
+            const QTextCharFormat format = fragment.charFormat();
+            const QString field = fieldInstruction(format);
+            if (field != openField_) {
+                closeField();
+                if (!field.isEmpty())
+                    openFieldGroup(field);
+            }
+            writeStyle(styleFor(format));
+            if (format.isImageFormat()) {
+                for (qsizetype i = 0; i < fragment.text().size(); ++i) {
+                    writePicture(format.toImageFormat());
+                }
+            } else {
+                appendEscaped(body_, fragment.text());
+            }
+        }
+        closeField();
+    }
+
+    // ---- links and fields
+
+    static QString fieldInstruction(const QTextCharFormat& format) {
+        if (format.isAnchor() && !format.anchorHref().isEmpty()) {
+            QString quoted = format.anchorHref();
+            quoted.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
+            quoted.replace(QStringLiteral("\""), QStringLiteral("\\\""));
+            if (quoted.startsWith(u'#')) {
+                return QStringLiteral("HYPERLINK \\l \"") + quoted.mid(1) + u'"';
+            }
+            return QStringLiteral("HYPERLINK \"") + quoted + u'"';
+        }
+        return format.property(rtf::kFieldInstruction).toString();
+    }
+
+    void openFieldGroup(const QString& instruction) {
+        body_ += "{\\field{\\*\\fldinst{";
+        appendEscaped(body_, instruction);
+        body_ += "}}{\\fldrslt{";
+        openField_ = instruction;
+        styleOutsideField_ = style_;
+        forcePlainOutsideField_ = forcePlain_;
+    }
+
+    void closeField() {
+        if (openField_.isEmpty())
+            return;
+        body_ += "}}}";
+        openField_.clear();
+        style_ = styleOutsideField_;
+        forcePlain_ = forcePlainOutsideField_;
+    }
+
+    // ---- character formatting
+
+    RunStyle styleFor(const QTextCharFormat& format) {
+        RunStyle style;
+        style.bold = format.fontWeight() >= QFont::DemiBold;
+        style.italic = format.fontItalic();
+        style.underline = format.fontUnderline();
+        style.strike = format.fontStrikeOut();
+        if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+            style.vertical = 1;
+        if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
+            style.vertical = -1;
+        const QStringList families = format.fontFamilies().toStringList();
+        if (!families.isEmpty() && !families.front().isEmpty()) {
+            style.font = fontIndex(families.front());
+        }
+        if (format.hasProperty(QTextFormat::FontPointSize)) {
+            style.halfPoints = static_cast<int>(std::lround(format.fontPointSize() * 2));
+        }
+        if (format.hasProperty(QTextFormat::ForegroundBrush) &&
+            format.foreground().style() != Qt::NoBrush) {
+            style.foreground = colorIndex(format.foreground().color());
+        }
+        if (format.hasProperty(QTextFormat::BackgroundBrush) &&
+            format.background().style() != Qt::NoBrush) {
+            style.background = colorIndex(format.background().color());
+        }
+        return style;
+    }
+
+    void writeStyle(const RunStyle& next) {
+        if (next == style_ && !forcePlain_)
+            return;
+        QByteArray words;
+        const bool reset = forcePlain_ || (style_.font >= 0 && next.font < 0) ||
+                           (style_.halfPoints > 0 && next.halfPoints == 0);
+        const RunStyle from = reset ? RunStyle() : style_;
+        if (reset)
+            words += "\\plain";
+        auto toggle = [&](bool was, bool now, const char* on, const char* off) {
+            if (was != now)
+                words += now ? on : off;
+        };
+        toggle(from.bold, next.bold, "\\b", "\\b0");
+        toggle(from.italic, next.italic, "\\i", "\\i0");
+        toggle(from.underline, next.underline, "\\ul", "\\ulnone");
+        toggle(from.strike, next.strike, "\\strike", "\\strike0");
+        if (from.vertical != next.vertical) {
+            words += next.vertical > 0 ? "\\super" : next.vertical < 0 ? "\\sub" : "\\nosupersub";
+        }
+        if (from.font != next.font && next.font >= 0) {
+            words += "\\f" + QByteArray::number(next.font);
+        }
+        if (from.halfPoints != next.halfPoints && next.halfPoints > 0) {
+            words += "\\fs" + QByteArray::number(next.halfPoints);
+        }
+        if (from.foreground != next.foreground) {
+            words += "\\cf" + QByteArray::number(next.foreground);
+        }
+        if (from.background != next.background) {
+            words += "\\highlight" + QByteArray::number(next.background);
+        }
+        if (!words.isEmpty())
+            body_ += words + ' ';
+        style_ = next;
+        forcePlain_ = false;
+    }
+
+    int fontIndex(const QString& family) {
+        const auto found = fontIndex_.find(family);
+        if (found != fontIndex_.end())
+            return found->second;
+        const int index = static_cast<int>(fonts_.size());
+        fonts_.push_back(family);
+        fontIndex_.emplace(family, index);
+        return index;
+    }
+
+    int colorIndex(const QColor& color) {
+        const QRgb rgb = color.rgb() & 0xFFFFFF;
+        const auto found = colorIndex_.find(rgb);
+        if (found != colorIndex_.end())
+            return found->second;
+        colors_.push_back(rgb);
+        const int index = static_cast<int>(colors_.size());
+        colorIndex_.emplace(rgb, index);
+        return index;
+    }
+
+    // ---- lists
+
+    int listNumber(QTextList* list) {
+        const auto found = listNumbers_.find(list);
+        if (found != listNumbers_.end())
+            return found->second;
+        lists_.push_back(list);
+        const int number = static_cast<int>(lists_.size());
+        listNumbers_.emplace(list, number);
+        return number;
+    }
+
+    QByteArray listTables() const {
+        QByteArray table = "{\\*\\listtable";
+        QByteArray overrides = "{\\*\\listoverridetable";
+        for (std::size_t i = 0; i < lists_.size(); ++i) {
+            const QByteArray id = QByteArray::number(qsizetype(i + 1));
+            const int nfc = nfcFor(lists_[i]->format().style());
+            table += "{\\list\\listtemplateid" + id;
+            for (int level = 0; level < 9; ++level) {
+                table += "{\\listlevel\\levelnfc" + QByteArray::number(nfc) + "\\levelnfcn" +
+                         QByteArray::number(nfc) + "\\leveljc0\\levelfollow0\\levelstartat1";
+                if (nfc == 23) {
+                    table += "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}";
+                } else {
+                    table += "{\\leveltext\\'02\\'0" + QByteArray::number(level) +
+                             ".;}{\\levelnumbers\\'01;}";
+                }
+                table += "\\fi-360\\li" + QByteArray::number(720 * (level + 1)) + '}';
+            }
+            table += "\\listid" + id + '}';
+            overrides += "{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + '}';
+        }
+        return table + "}\r\n" + overrides + "}\r\n";
+    }
+
+    // ---- pictures
+
+    void writePicture(const QTextImageFormat& format) {
+        const QByteArray raw = format.property(rtf::kRawGroup).toByteArray();
+        if (!raw.isEmpty()) {
+            body_ += raw;
+            return;
+        }
+        QByteArray kind = format.property(rtf::kPictureKind).toByteArray();
+        int kindParam = format.property(rtf::kPictureKindParam).isValid()
+                            ? format.property(rtf::kPictureKindParam).toInt()
+                            : -1;
+        QByteArray data = format.property(rtf::kPictureData).toByteArray();
+        int picw = format.property(rtf::kPictureSourceWidth).toInt();
+        int pich = format.property(rtf::kPictureSourceHeight).toInt();
+        if (kind.isEmpty() || data.isEmpty()) {
+            const QImage image = resourceImage(format.name());
+            if (image.isNull())
+                return;
+            QBuffer buffer(&data);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            kind = "pngblip";
+            kindParam = -1;
+            picw = image.width();
+            pich = image.height();
+        }
+        body_ += "{\\pict\\" + kind;
+        if (kindParam >= 0)
+            body_ += QByteArray::number(kindParam);
+        body_ += "\\picw" + QByteArray::number(picw) + "\\pich" + QByteArray::number(pich);
+        if (format.width() > 0)
+            body_ += "\\picwgoal" + QByteArray::number(toTwips(format.width()));
+        if (format.height() > 0) {
+            body_ += "\\pichgoal" + QByteArray::number(toTwips(format.height()));
+        }
+        body_ += "\r\n";
+        const QByteArray hex = data.toHex();
+        for (qsizetype i = 0; i < hex.size(); i += 128)
+            body_ += hex.mid(i, 128) + "\r\n";
+        body_ += '}';
+    }
+
+    QImage resourceImage(const QString& name) const {
+        const QVariant resource = document_.resource(QTextDocument::ImageResource, QUrl(name));
+        if (resource.canConvert<QImage>())
+            return resource.value<QImage>();
+        if (resource.canConvert<QPixmap>())
+            return resource.value<QPixmap>().toImage();
+        if (resource.typeId() == QMetaType::QByteArray) {
+            return QImage::fromData(resource.toByteArray());
+        }
+        return {};
+    }
+
+    const QTextDocument& document_;
+    QByteArray body_;
+    QByteArray paraProps_;
+    RunStyle style_;
+    bool forcePlain_ = false;
+    QString openField_;
+    RunStyle styleOutsideField_;
+    bool forcePlainOutsideField_ = false;
+    std::vector<QString> fonts_;
+    std::map<QString, int> fontIndex_;
+    std::vector<QRgb> colors_;
+    std::map<QRgb, int> colorIndex_;
+    std::vector<QTextList*> lists_;
+    std::map<QTextList*, int> listNumbers_;
+};
+
+}  // namespace
+
+QByteArray writeRtf(const QTextDocument& document) {
+    return Writer(document).write();
+}
+
+}  // namespace vantor::richtext
