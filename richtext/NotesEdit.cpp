@@ -1,0 +1,337 @@
+#include "richtext/NotesEdit.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocumentFragment>
+#include <QToolTip>
+#include <memory>
+
+#include "platform/Errors.h"
+#include "platform/Paths.h"
+#include "richtext/Rtf.h"
+
+namespace vantor::richtext {
+
+const std::array<FormatColour, 8> kRemoveFormatColours{{
+    {"Black", 0x000000},
+    {"Red", 0xFF0000},
+    {"Blue", 0x0000FF},
+    {"Purple", 0x800080},
+    {"Teal", 0x008080},
+    {"Green", 0x008000},
+    {"Yellow", 0xFFFF00},
+    {"White", 0xFFFFFF},
+}};
+
+namespace {
+
+constexpr QRgb kLinkTextColour = 0x008080;  // teal
+
+QTextCharFormat boldTimes12(QColor colour) {
+    QTextCharFormat format;
+    format.setFontFamilies({QStringLiteral("Times New Roman")});
+    format.setFontPointSize(12);
+    format.setFontWeight(QFont::Bold);
+    format.setForeground(colour);
+    return format;
+}
+
+// What the control recognises as an address while the text is typed, as the
+// rich-edit control's automatic detection does: a scheme or "www." up to the
+// next blank. Punctuation that ends a sentence is not part of it.
+const QRegularExpression& addressPattern() {
+    static const QRegularExpression pattern(
+        QStringLiteral(R"((?<![\w.])(?:(?:https?|ftp|file|mailto|news):|www\.)[^\s<>"]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+qsizetype withoutTrailingPunctuation(const QString& text, qsizetype start, qsizetype length) {
+    static const QString trailing = QStringLiteral(".,;:!?)'");
+    while (length > 0 && trailing.contains(text.at(start + length - 1))) {
+        --length;
+    }
+    return length;
+}
+
+}  // namespace
+
+NotesEdit::NotesEdit(QWidget* parent) : QTextEdit(parent) {
+    viewport()->setMouseTracking(true);
+    connect(this, &QTextEdit::selectionChanged, this, [this] {
+        const QString hint = selectionLengthHint();
+        setToolTip(hint);
+        setStatusTip(hint);
+    });
+}
+
+void NotesEdit::setTextLimit(int characters) {
+    textLimit_ = characters;
+}
+
+int NotesEdit::roomLeft() const {
+    const QTextCursor cursor = textCursor();
+    const qint64 used = document()->characterCount() - 1;
+    const qint64 replaced = cursor.selectionEnd() - cursor.selectionStart();
+    const qint64 room = qint64(textLimit_) - used + replaced;
+    return int(std::clamp<qint64>(room, 0, kMaxTextLimit));
+}
+
+QTextCharFormat NotesEdit::notesTypingAttributes() {
+    return boldTimes12(Qt::black);
+}
+
+void NotesEdit::setTypingAttributes(const QTextCharFormat& format) {
+    if (textCursor().hasSelection()) {
+        return;
+    }
+    setCurrentCharFormat(format);
+}
+
+QTextCharFormat NotesEdit::currentAttributes() const {
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection()) {
+        return currentCharFormat();
+    }
+    QTextCursor first(document());
+    first.setPosition(cursor.selectionStart() + 1);
+    return first.charFormat();
+}
+
+void NotesEdit::applyToCurrentAttributes(const QTextCharFormat& format) {
+    mergeCurrentCharFormat(format);
+}
+
+void NotesEdit::removeFormat(QColor colour) {
+    QTextCursor cursor = textCursor();
+    const QString bare = cursor.selection().toPlainText();
+    if (cursor.hasSelection()) {
+        copy();
+    }
+
+    // The bare characters make the trip through a plain-text file, which is
+    // what strips every attribute; UTF-8 so that no character is lost on the way.
+    const std::filesystem::path scratch = platform::scratchFolder() / "remove_formatting.doc";
+    QStringList lines = bare.split(u'\n');
+    const QByteArray bytes = lines.join(QStringLiteral("\r\n")).toUtf8();
+    QSaveFile file(QString::fromStdString(scratch.string()));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        throw FileError("write", scratch, file.errorString().toStdString());
+    }
+
+    QTextDocument plain;
+    loadRtfFile(QString::fromStdString(scratch.string()), plain);
+    QTextCursor all(&plain);
+    all.select(QTextCursor::Document);
+    all.setCharFormat(boldTimes12(colour));
+    const QTextDocumentFragment result(all);
+
+    auto mime = std::make_unique<QMimeData>();
+    mime->setHtml(result.toHtml());
+    mime->setText(result.toPlainText());
+    QApplication::clipboard()->setMimeData(mime.release());
+
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    cursor.insertFragment(result);
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    setFocus();
+}
+
+bool NotesEdit::findForward(const QString& text, bool matchCase, bool wholeWord) {
+    const QTextCursor cursor = textCursor();
+    const int from = cursor.hasSelection() ? cursor.selectionEnd() : 0;
+    QTextDocument::FindFlags flags;
+    if (matchCase) {
+        flags |= QTextDocument::FindCaseSensitively;
+    }
+    if (wholeWord) {
+        flags |= QTextDocument::FindWholeWords;
+    }
+    const QTextCursor found = document()->find(text, from, flags);
+    if (found.isNull()) {
+        return false;
+    }
+    setFocus();
+    setTextCursor(found);
+    ensureCursorVisible();
+    return true;
+}
+
+void NotesEdit::insertLinkText(const QString& text) {
+    const QTextCharFormat plainFormat = boldTimes12(QColor(kLinkTextColour));
+    QTextCharFormat linkFormat = plainFormat;
+    linkFormat.setAnchor(true);
+    linkFormat.setAnchorHref(text);
+
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.insertText(text, linkFormat);
+    cursor.endEditBlock();
+    // Typing on after the link must not make the link longer.
+    cursor.setCharFormat(plainFormat);
+    setTextCursor(cursor);
+}
+
+void NotesEdit::setLinkReporting(bool on) {
+    linkReporting_ = on;
+    pressedLink_ = {};
+    if (!on) {
+        viewport()->unsetCursor();
+    }
+}
+
+LinkSpan NotesEdit::linkAt(int position) const {
+    const QTextBlock block = document()->findBlock(position);
+    if (!block.isValid() || position - block.position() >= block.length() - 1) {
+        return {};
+    }
+
+    // Text with the link effect is one link as far as the same effect runs.
+    LinkSpan run;
+    QString runHref;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QTextCharFormat format = fragment.charFormat();
+        if (format.isAnchor() && run.isValid() && format.anchorHref() == runHref) {
+            run.length += fragment.length();
+            run.text += fragment.text();
+            continue;
+        }
+        if (run.isValid() && position < run.start + run.length) {
+            break;
+        }
+        run = {};
+        if (format.isAnchor()) {
+            run = LinkSpan{fragment.position(), fragment.length(), fragment.text()};
+            runHref = format.anchorHref();
+        }
+    }
+    if (run.isValid() && position >= run.start && position < run.start + run.length) {
+        return run;
+    }
+
+    const QString text = block.text();
+    const int offset = position - block.position();
+    auto matches = addressPattern().globalMatch(text);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        const qsizetype start = match.capturedStart();
+        const qsizetype length = withoutTrailingPunctuation(text, start, match.capturedLength());
+        if (offset >= start && offset < start + length) {
+            return LinkSpan{block.position() + int(start), int(length), text.mid(start, length)};
+        }
+    }
+    return {};
+}
+
+LinkSpan NotesEdit::linkAtPoint(const QPoint& viewportPoint) const {
+    const QPointF inContents =
+        viewportPoint + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const int position = document()->documentLayout()->hitTest(inContents, Qt::ExactHit);
+    if (position < 0) {
+        return {};
+    }
+    return linkAt(position);
+}
+
+QString NotesEdit::selectionLengthHint() const {
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection()) {
+        return {};
+    }
+    return QString::number(cursor.selectionEnd() - cursor.selectionStart());
+}
+
+void NotesEdit::addMenuExtender(MenuExtender extender) {
+    menuExtenders_.push_back(std::move(extender));
+}
+
+QMenu* NotesEdit::createPopupMenu(const QPoint& viewportPoint) {
+    const QPoint inContents =
+        viewportPoint + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    QMenu* menu = createStandardContextMenu(inContents);
+    for (const MenuExtender& extend : menuExtenders_) {
+        extend(*menu, viewportPoint);
+    }
+    return menu;
+}
+
+void NotesEdit::mousePressEvent(QMouseEvent* event) {
+    pressedLink_ = {};
+    if (linkReporting_ && event->button() == Qt::LeftButton) {
+        pressedLink_ = linkAtPoint(event->position().toPoint());
+    }
+    QTextEdit::mousePressEvent(event);
+}
+
+void NotesEdit::mouseMoveEvent(QMouseEvent* event) {
+    QTextEdit::mouseMoveEvent(event);
+    if (linkReporting_) {
+        const bool overLink = linkAtPoint(event->position().toPoint()).isValid();
+        viewport()->setCursor(overLink ? Qt::PointingHandCursor : Qt::IBeamCursor);
+    }
+    showSelectionLengthHint();
+}
+
+void NotesEdit::mouseReleaseEvent(QMouseEvent* event) {
+    QTextEdit::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    const LinkSpan pressed = pressedLink_;
+    pressedLink_ = {};
+    if (!linkReporting_ || !pressed.isValid()) {
+        return;
+    }
+    if (linkAtPoint(event->position().toPoint()) == pressed) {
+        emit linkActivated(pressed.text, event->globalPosition().toPoint());
+    }
+}
+
+void NotesEdit::showSelectionLengthHint() {
+    const QString hint = selectionLengthHint();
+    if (hint.isEmpty()) {
+        QToolTip::hideText();
+    } else {
+        QToolTip::showText(QCursor::pos(), hint, this);
+    }
+}
+
+void NotesEdit::keyPressEvent(QKeyEvent* event) {
+    const QString typed = event->text();
+    const bool insertsCharacter =
+        !typed.isEmpty() && (typed.at(0) >= u' ' || typed.at(0) == u'\r' || typed.at(0) == u'\t') &&
+        typed.at(0) != QChar(0x7F);
+    if (insertsCharacter && !isReadOnly() && roomLeft() < typed.size()) {
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void NotesEdit::insertFromMimeData(const QMimeData* source) {
+    const int room = roomLeft();
+    if (source->text().size() <= room) {
+        QTextEdit::insertFromMimeData(source);
+        return;
+    }
+    textCursor().insertText(source->text().left(room));
+    ensureCursorVisible();
+}
+
+void NotesEdit::contextMenuEvent(QContextMenuEvent* event) {
+    const std::unique_ptr<QMenu> menu(createPopupMenu(event->pos()));
+    menu->exec(event->globalPos());
+}
+
+}  // namespace vantor::richtext

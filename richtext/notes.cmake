@@ -1,0 +1,14 @@
+# The notes control, link handling and the redirect page.
+target_sources(vantor_richtext PRIVATE
+    NotesEdit.cpp
+    LinkHook.cpp
+    RedirectPage.cpp
+    TTemp_Html_File_Form.cpp
+)
+
+foreach(test NotesEditTest LinkHookTest)
+    add_executable(richtext_${test} tests/${test}.cpp)
+    target_link_libraries(richtext_${test} PRIVATE vantor_richtext Qt6::Test)
+    add_test(NAME richtext_${test} COMMAND richtext_${test})
+    set_tests_properties(richtext_${test} PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+endforeach()
