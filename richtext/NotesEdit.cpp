@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QScrollBar>
@@ -192,46 +193,60 @@ void NotesEdit::setLinkReporting(bool on) {
 
 LinkSpan NotesEdit::linkAt(int position) const {
     const QTextBlock block = document()->findBlock(position);
-    if (!block.isValid() || position - block.position() >= block.length() - 1) {
+    if (!block.isValid()) {
         return {};
     }
+    for (const LinkSpan& link : linksIn(block)) {
+        if (position >= link.start && position < link.start + link.length) {
+            return link;
+        }
+    }
+    return {};
+}
+
+std::vector<LinkSpan> NotesEdit::linksIn(const QTextBlock& block) {
+    std::vector<LinkSpan> links;
 
     // Text with the link effect is one link as far as the same effect runs.
-    LinkSpan run;
     QString runHref;
+    bool inRun = false;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         const QTextCharFormat format = fragment.charFormat();
-        if (format.isAnchor() && run.isValid() && format.anchorHref() == runHref) {
-            run.length += fragment.length();
-            run.text += fragment.text();
+        if (!format.isAnchor()) {
+            inRun = false;
             continue;
         }
-        if (run.isValid() && position < run.start + run.length) {
-            break;
+        if (inRun && format.anchorHref() == runHref) {
+            links.back().length += fragment.length();
+            links.back().text += fragment.text();
+            continue;
         }
-        run = {};
-        if (format.isAnchor()) {
-            run = LinkSpan{fragment.position(), fragment.length(), fragment.text()};
-            runHref = format.anchorHref();
+        links.push_back(LinkSpan{fragment.position(), fragment.length(), fragment.text()});
+        runHref = format.anchorHref();
+        inRun = true;
+    }
+    const auto insideLinkEffect = [&links, anchored = links.size()](int position) {
+        for (size_t i = 0; i < anchored; ++i) {
+            if (position >= links[i].start && position < links[i].start + links[i].length) {
+                return true;
+            }
         }
-    }
-    if (run.isValid() && position >= run.start && position < run.start + run.length) {
-        return run;
-    }
+        return false;
+    };
 
     const QString text = block.text();
-    const int offset = position - block.position();
     auto matches = addressPattern().globalMatch(text);
     while (matches.hasNext()) {
         const QRegularExpressionMatch match = matches.next();
         const qsizetype start = match.capturedStart();
         const qsizetype length = withoutTrailingPunctuation(text, start, match.capturedLength());
-        if (offset >= start && offset < start + length) {
-            return LinkSpan{block.position() + int(start), int(length), text.mid(start, length)};
+        const int position = block.position() + int(start);
+        if (length > 0 && !insideLinkEffect(position)) {
+            links.push_back(LinkSpan{position, int(length), text.mid(start, length)});
         }
     }
-    return {};
+    return links;
 }
 
 LinkSpan NotesEdit::linkAtPoint(const QPoint& viewportPoint) const {
@@ -295,6 +310,44 @@ void NotesEdit::mouseReleaseEvent(QMouseEvent* event) {
     }
     if (linkAtPoint(event->position().toPoint()) == pressed) {
         emit linkActivated(pressed.text, event->globalPosition().toPoint());
+    }
+}
+
+// Links are underlined in the link colour as they are drawn, never in the
+// text's own formatting, so detection leaves the notes file untouched.
+void NotesEdit::paintEvent(QPaintEvent* event) {
+    QTextEdit::paintEvent(event);
+    if (!linkReporting_) {
+        return;
+    }
+    QPainter painter(viewport());
+    painter.setPen(QPen(palette().color(QPalette::Link), 1));
+    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const qreal bottom = scroll.y() + viewport()->height();
+    QAbstractTextDocumentLayout* documentLayout = document()->documentLayout();
+    for (QTextBlock block = cursorForPosition(QPoint(0, 0)).block(); block.isValid();
+         block = block.next()) {
+        const QRectF box = documentLayout->blockBoundingRect(block);
+        if (box.top() > bottom) {
+            break;
+        }
+        const QTextLayout* lines = block.layout();
+        for (const LinkSpan& link : linksIn(block)) {
+            const int from = link.start - block.position();
+            const int to = from + link.length;
+            for (int i = 0; i < lines->lineCount(); ++i) {
+                const QTextLine line = lines->lineAt(i);
+                const int left = std::max(from, line.textStart());
+                const int right = std::min(to, line.textStart() + line.textLength());
+                if (left >= right) {
+                    continue;
+                }
+                const qreal y = line.y() + line.ascent() + 1.5;
+                const QPointF origin = box.topLeft() - scroll;
+                painter.drawLine(origin + QPointF(line.cursorToX(left), y),
+                                 origin + QPointF(line.cursorToX(right), y));
+            }
+        }
     }
 }
 

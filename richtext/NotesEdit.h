@@ -17,6 +17,7 @@
 #include <vector>
 
 class QMenu;
+class QTextBlock;
 
 namespace vantor::richtext {
 
@@ -102,11 +103,14 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // The links of one paragraph: link-effect runs first, then addresses.
+    static std::vector<LinkSpan> linksIn(const QTextBlock& block);
     int roomLeft() const;
     void showSelectionLengthHint();
 

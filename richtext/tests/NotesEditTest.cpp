@@ -13,6 +13,7 @@
 
 #include "platform/Errors.h"
 #include "richtext/NotesEdit.h"
+#include "richtext/Rtf.h"
 
 using namespace vantor::richtext;
 
@@ -67,6 +68,7 @@ private slots:
     void linkAt_data();
     void linkAt();
     void linkEffectText_isOneLinkOfItsCharacters();
+    void insertedLink_isALinkAgainAfterSavingAndLoading();
 
     void click_data();
     void click();
@@ -169,6 +171,21 @@ void NotesEditTest::linkEffectText_isOneLinkOfItsCharacters() {
     QCOMPARE(link.start, 5);
     QVERIFY(!edit_->linkAt(4).isValid());
     QVERIFY(!edit_->linkAt(21).isValid());
+}
+
+void NotesEditTest::insertedLink_isALinkAgainAfterSavingAndLoading() {
+    const QString link = "file:///R:/Case%20Files/a.pdf#page=2";
+    edit_->setPlainText("Letter: ");
+    edit_->moveCursor(QTextCursor::End);
+    edit_->insertLinkText(link);
+    const QByteArray saved = writeRtf(*edit_->document());
+
+    NotesEdit loaded;
+    readRtf(saved, *loaded.document());
+
+    QCOMPARE(loaded.linkAt(12).text, link);
+    QVERIFY(formatAt(loaded, 12).isAnchor());
+    verifyBoldTimes12(loaded, 8, 8 + link.size(), 0x008080);
 }
 
 void NotesEditTest::click_data() {
