@@ -178,7 +178,6 @@ void NotesEdit::insertLinkText(const QString& text) {
     cursor.beginEditBlock();
     cursor.insertText(text, linkFormat);
     cursor.endEditBlock();
-    // Typing on after the link must not make the link longer.
     cursor.setCharFormat(plainFormat);
     setTextCursor(cursor);
 }
@@ -360,6 +359,33 @@ void NotesEdit::showSelectionLengthHint() {
     }
 }
 
+// Text typed or pasted at the end of a link, or into a control emptied while
+// the caret sat in one, would otherwise take on the link effect and make the
+// link longer; only text put inside a link becomes part of it.
+void NotesEdit::keepLinksFromGrowing() {
+    const QTextCursor cursor = textCursor();
+    const QTextCharFormat format = cursor.charFormat();
+    if (cursor.hasSelection() || !format.isAnchor()) {
+        return;
+    }
+    const QTextBlock block = cursor.block();
+    const int position = cursor.position();
+    bool insideLink = false;
+    if (position > block.position() && position < block.position() + block.length() - 1) {
+        QTextCursor next(document());
+        next.setPosition(position + 1);
+        insideLink =
+            next.charFormat().isAnchor() && next.charFormat().anchorHref() == format.anchorHref();
+    }
+    if (!insideLink) {
+        QTextCharFormat plain = format;
+        plain.setAnchor(false);
+        plain.clearProperty(QTextFormat::AnchorHref);
+        plain.clearProperty(QTextFormat::AnchorName);
+        setCurrentCharFormat(plain);
+    }
+}
+
 void NotesEdit::keyPressEvent(QKeyEvent* event) {
     const QString typed = event->text();
     const bool insertsCharacter =
@@ -369,10 +395,14 @@ void NotesEdit::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    if (insertsCharacter) {
+        keepLinksFromGrowing();
+    }
     QTextEdit::keyPressEvent(event);
 }
 
 void NotesEdit::insertFromMimeData(const QMimeData* source) {
+    keepLinksFromGrowing();
     const int room = roomLeft();
     if (source->text().size() <= room) {
         QTextEdit::insertFromMimeData(source);

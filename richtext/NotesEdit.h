@@ -112,6 +112,7 @@ private:
     // The links of one paragraph: link-effect runs first, then addresses.
     static std::vector<LinkSpan> linksIn(const QTextBlock& block);
     int roomLeft() const;
+    void keepLinksFromGrowing();
     void showSelectionLengthHint();
 
     int textLimit_ = kMaxTextLimit;

@@ -65,6 +65,7 @@ private slots:
     void init();
 
     void insertLinkText_tealBoldLinkWithCaretAfter();
+    void typingAtALinksEnd_doesNotLengthenIt();
     void linkAt_data();
     void linkAt();
     void linkEffectText_isOneLinkOfItsCharacters();
@@ -123,6 +124,23 @@ void NotesEditTest::insertLinkText_tealBoldLinkWithCaretAfter() {
     QTest::keyClicks(edit_, "x");  // typing on does not lengthen the link
     QVERIFY(!formatAt(*edit_, 4 + link.size()).isAnchor());
     QCOMPARE(edit_->linkAt(10).text, link);
+}
+
+void NotesEditTest::typingAtALinksEnd_doesNotLengthenIt() {
+    edit_->setHtml(R"(<p>a <a href="http://x.org">link</a></p>)");
+    QTest::keyClick(edit_, Qt::Key_End);
+    QTest::keyClicks(edit_, "s");
+    QCOMPARE(edit_->linkAt(3).text, "link");
+
+    QTextCursor inside = edit_->textCursor();  // text put inside a link joins it
+    inside.setPosition(4);
+    edit_->setTextCursor(inside);
+    QTest::keyClicks(edit_, "I");
+    QCOMPARE(edit_->linkAt(3).text, "liInk");
+
+    edit_->clear();  // emptied while the caret sat in the link
+    QTest::keyClicks(edit_, "fresh");
+    QVERIFY(!edit_->linkAt(0).isValid());
 }
 
 void NotesEditTest::linkAt_data() {
