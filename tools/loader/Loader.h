@@ -1,0 +1,24 @@
+#pragma once
+// Vantorwick, the product's loader: starts the main program VantorwickApp
+// from the product folder with the access-level argument it was given, or
+// else the one kept in loader.cfg in the working folder, or with none. The
+// purge tools and the restart program start it; people may too.
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace vantor::tools {
+
+// The argument the main program gets: the loader's own, else line 1 of
+// loader.cfg in `workingFolder`, else nothing.
+std::optional<std::string> accessLevelArgument(const std::optional<std::string>& given,
+                                               const std::filesystem::path& workingFolder);
+
+// Starts VantorwickApp detached. A missing main program is one line on `err`
+// and exit status 1; success prints nothing and returns 0.
+int runLoader(const std::optional<std::string>& given, const std::filesystem::path& workingFolder,
+              std::ostream& err);
+
+}  // namespace vantor::tools

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "platform/Launcher.h"
+#include "store/WorkingFiles.h"
+#include "store/tests/StoreTestSupport.h"
+#include "tools/loader/Loader.h"
+#include "tools/restart/Restart.h"
+
+namespace vantor::tools {
+namespace {
+
+using platform::LaunchCall;
+using platform::ProcessInfo;
+using store::testing::TempFolder;
+
+constexpr pid_t kSelf = 500;
+constexpr uid_t kUser = 1000;
+
+// Hands out one process list per look, the last one for ever after.
+struct FakeProcesses {
+    explicit FakeProcesses(std::vector<std::vector<ProcessInfo>> l) : looks(std::move(l)) {}
+    std::vector<std::vector<ProcessInfo>> looks;
+    std::size_t next = 0;
+    std::vector<std::chrono::milliseconds> pauses;
+
+    ProcessWatch watch() {
+        return {[this] { return looks[std::min(next++, looks.size() - 1)]; },
+                [this](std::chrono::milliseconds ms) { pauses.push_back(ms); }, kSelf, kUser};
+    }
+};
+
+const ProcessInfo app{700, kUser, "/media/usb/VantorwickApp"};
+const ProcessInfo sweep{701, kUser, "/media/usb/Sweep_Deleted_Records"};
+const ProcessInfo otherUsersApp{702, 1001, "/media/usb/VantorwickApp"};
+const ProcessInfo editor{703, kUser, "/media/usb/VantorEdit"};
+const ProcessInfo itself{kSelf, kUser, "/media/usb/Restart_Vantorwick"};
+
+TEST(RestartWait, waitsUntilTheMainProgramAndThePurgeToolsHaveEnded) {
+    FakeProcesses fake{{{app, sweep, editor}, {sweep, editor}, {sweep}, {editor, itself}}};
+    EXPECT_TRUE(waitForProductToEnd(fake.watch()));
+    EXPECT_EQ(fake.pauses.size(), 3u);
+    EXPECT_EQ(fake.next, 4u);
+}
+
+TEST(RestartWait, otherUsersProgramsAndItselfAreNotWaitedFor) {
+    FakeProcesses fake{{{otherUsersApp, editor, itself}}};
+    EXPECT_TRUE(waitForProductToEnd(fake.watch()));
+    EXPECT_TRUE(fake.pauses.empty());
+}
+
+TEST(RestartWait, givesUpAfterTheTimeout) {
+    FakeProcesses fake{{{app}}};
+    EXPECT_FALSE(waitForProductToEnd(fake.watch(), std::chrono::milliseconds(1000)));
+    std::chrono::milliseconds waited{0};
+    for (auto pause : fake.pauses)
+        waited += pause;
+    EXPECT_EQ(waited, std::chrono::milliseconds(1000));
+}
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("VANTORWICK_R", product.path().c_str(), 1);
+        platform::setLauncher(&launcher);
+    }
+    void TearDown() override {
+        ::unsetenv("VANTORWICK_R");
+        platform::setLauncher(nullptr);
+    }
+    void install(const char* program) {
+        store::testing::writeBytes(product / program, "#!/bin/sh\nexit 0\n");
+        ::chmod((product / program).c_str(), 0755);
+    }
+
+    TempFolder product;
+    TempFolder working;
+    platform::RecordingLauncher launcher;
+    std::ostringstream err;
+};
+
+TEST_F(StartupTest, restartStartsTheLoaderFromTheProductFolderOnceTheProductHasEnded) {
+    install("Vantorwick");
+    FakeProcesses fake{{{app}, {}}};
+    EXPECT_EQ(runRestart(fake.watch(), err), 0);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(fake.pauses.size(), 1u);
+    ASSERT_EQ(launcher.calls.size(), 1u);
+    EXPECT_EQ(launcher.calls[0], (LaunchCall{LaunchCall::Kind::CommandLine,
+                                             (product / "Vantorwick.exe").string(), ""}));
+}
+
+TEST_F(StartupTest, restartWithoutALoaderSaysSoInOneLine) {
+    FakeProcesses fake{{{}}};
+    EXPECT_EQ(runRestart(fake.watch(), err), 1);
+    const std::string error = err.str();
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+    EXPECT_NE(err.str().find(product.path().string()), std::string::npos) << err.str();
+    EXPECT_TRUE(launcher.calls.empty());
+}
+
+TEST_F(StartupTest, loaderPassesItsArgumentElseTheSettingElseNothing) {
+    install("VantorwickApp");
+    const std::string app = (product / "VantorwickApp.exe").string();
+
+    EXPECT_EQ(runLoader(std::string("admin"), working.path(), err), 0);
+    store::writeSetting(working.path(), store::kLoaderCfg, "clerk");
+    EXPECT_EQ(runLoader(std::nullopt, working.path(), err), 0);
+    EXPECT_EQ(runLoader(std::string("admin"), working.path(), err), 0);
+    std::filesystem::remove(working / "loader.cfg");
+    EXPECT_EQ(runLoader(std::nullopt, working.path(), err), 0);
+
+    EXPECT_EQ(launcher.calls, (std::vector<LaunchCall>{
+                                  {LaunchCall::Kind::OpenWith, app, "admin"},
+                                  {LaunchCall::Kind::OpenWith, app, "clerk"},
+                                  {LaunchCall::Kind::OpenWith, app, "admin"},
+                                  {LaunchCall::Kind::OpenWith, app, ""},
+                              }));
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(StartupTest, loaderWithoutTheMainProgramSaysSoInOneLine) {
+    EXPECT_EQ(runLoader(std::nullopt, working.path(), err), 1);
+    const std::string error = err.str();
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+    EXPECT_NE(err.str().find("VantorwickApp"), std::string::npos);
+    EXPECT_TRUE(launcher.calls.empty());
+}
+
+}  // namespace
+}  // namespace vantor::tools

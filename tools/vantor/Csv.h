@@ -1,0 +1,29 @@
+#pragma once
+// Text for people and other programs: the data files hold Windows-1252 bytes,
+// what vantor prints and exports is UTF-8, and CSV follows RFC 4180 (fields
+// with a comma, quote or line break are quoted, quotes doubled, rows end with
+// CR LF).
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantor::tools {
+
+// Every one of the 256 bytes has a character: 0x80-0x9F as Windows-1252 maps
+// them, the five bytes it leaves undefined as the C1 controls of the same
+// value, the rest as Latin-1.
+std::string windows1252ToUtf8(std::string_view bytes);
+
+// The reverse, for text typed on the command line; nothing when a character
+// has no Windows-1252 form (it could not be stored).
+std::optional<std::string> utf8ToWindows1252(std::string_view utf8);
+
+std::string csvField(std::string_view utf8);
+std::string csvRow(const std::vector<std::string>& fieldsUtf8);
+
+// The number of characters of UTF-8 text, for lining up columns.
+std::size_t displayWidth(std::string_view utf8);
+
+}  // namespace vantor::tools

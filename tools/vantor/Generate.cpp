@@ -1,0 +1,283 @@
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/Clock.h"
+#include "platform/Errors.h"
+#include "platform/FileAttributes.h"
+#include "store/AccessCodeFile.h"
+#include "store/AmendmentLog.h"
+#include "store/CaseRegister.h"
+#include "store/ClientFiles.h"
+#include "store/FileSystem.h"
+#include "store/ReminderFile.h"
+#include "store/Text.h"
+#include "store/WorkingFiles.h"
+#include "tools/vantor/Vantor.h"
+
+namespace vantor::tools {
+namespace {
+
+using store::CaseRecord;
+namespace chr = std::chrono;
+
+constexpr std::array<const char*, 12> kFirstNames{"Ann",  "Brian", "Chloe", "David",
+                                                  "Emma", "Frank", "Grace", "Harry",
+                                                  "Isla", "Jack",  "Kate",  "Liam"};
+constexpr std::array<const char*, 12> kSurnames{"Smith",  "Jones",  "Taylor", "Brown",
+                                                "Wilson", "Evans",  "Thomas", "Roberts",
+                                                "Walker", "Wright", "Hughes", "Green"};
+
+struct Kind {
+    const char* title;
+    const char* type;
+    const char* extension;
+};
+constexpr std::array<Kind, 10> kKinds{{
+    {"Witness statement", "Document", ".doc"},
+    {"Police interview", "Video", ".mp4"},
+    {"Custody record", "Document", ".pdf"},
+    {"Expert report", "Document", ".pdf"},
+    {"CCTV footage", "Video", ".avi"},
+    {"Letter to client", "Document", ".doc"},
+    {"Court order", "Document", ".pdf"},
+    {"Disclosure schedule", "Document", ".xls"},
+    {"Medical report", "Document", ".pdf"},
+    {"Attendance note", "Dummy", ""},
+}};
+
+constexpr std::size_t kClients = 12;
+constexpr std::size_t kDocuments = 8;  // documents written to disk; the rest only named
+constexpr std::size_t kReminders = 6;
+constexpr std::size_t kAmendments = 3;
+
+// A small generator of our own, so that the same options give the same data
+// with every standard library.
+class Sequence {
+public:
+    explicit Sequence(std::uint64_t seed) : state_(seed) {}
+    std::uint32_t next() {
+        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::uint32_t>(state_ >> 33);
+    }
+    std::size_t below(std::size_t n) { return next() % n; }
+
+private:
+    std::uint64_t state_;
+};
+
+std::string clientName(std::size_t c) {
+    return std::string(kFirstNames[c % kFirstNames.size()]) + " " +
+           kSurnames[(c * 5 + 3) % kSurnames.size()];
+}
+
+std::string nomsNumber(std::size_t c) {
+    char text[16];
+    std::snprintf(text, sizeof text, "A%04zu%c%c", 1000 + c * 37, 'A' + static_cast<int>(c % 26),
+                  'Z' - static_cast<int>(c % 26));
+    return text;
+}
+
+platform::LocalDateTime daysBefore(const platform::LocalDateTime& now, int days) {
+    const chr::sys_days today =
+        chr::year_month_day(chr::year(now.year), chr::month(static_cast<unsigned>(now.month)),
+                            chr::day(static_cast<unsigned>(now.day)));
+    const chr::year_month_day then(today - chr::days(days));
+    platform::LocalDateTime t = now;
+    t.year = static_cast<int>(then.year());
+    t.month = static_cast<int>(static_cast<unsigned>(then.month()));
+    t.day = static_cast<int>(static_cast<unsigned>(then.day()));
+    return t;
+}
+
+platform::LocalDateTime atTime(platform::LocalDateTime t, std::size_t i) {
+    t.hour = 9 + static_cast<int>(i % 9);
+    t.minute = static_cast<int>((i * 7) % 60);
+    t.second = static_cast<int>((i * 13) % 60);
+    return t;
+}
+
+void writeBytes(const fs::path& path, std::string_view bytes) {
+    auto file = store::fileSystem().open(path, store::OpenMode::Truncate);
+    file->writeAt(0, bytes.data(), bytes.size());
+}
+
+std::string documentBytes(const CaseRecord& r) {
+    if (r.file_name.ends_with(".pdf")) {
+        return "%PDF-1.4\n% Demonstration document: " + r.title +
+               "\n1 0 obj << /Type /Catalog >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n";
+    }
+    return "Demonstration document\r\n" + r.title + "\r\nClient: " + r.client_name + "\r\n";
+}
+
+std::string notesBytes(const CaseRecord& r) {
+    return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20 "
+           "{\\b Case notes: " +
+           r.title + "}\\par\nClient: " + r.client_name + " (" + r.client_ref +
+           ")\\par\nSee the attendance note of " + r.created_date + ".\\par\n}";
+}
+
+struct Stamper {
+    std::vector<std::string> users;
+    void stamp(std::string& by, std::string& date, std::string& at, std::size_t user,
+               const platform::LocalDateTime& t) const {
+        const auto s = store::makeStamp(users[user % users.size()], t);
+        by = s.by;
+        date = s.date;
+        at = s.at;
+    }
+};
+
+}  // namespace
+
+void generateFolder(const fs::path& folderGiven, const GenerateOptions& options) {
+    std::error_code error;
+    fs::create_directories(folderGiven, error);
+    if (error)
+        throw FileError("create folder", folderGiven, error.message());
+    const fs::path folder = fs::absolute(folderGiven).lexically_normal();
+    const store::CaseRegister reg(folder);
+    if (reg.exists())
+        throw FileError("generate into", reg.path(), "the folder already holds a register");
+
+    const fs::path caseFolder = folder / "Case";
+    fs::create_directories(caseFolder, error);
+    if (error)
+        throw FileError("create folder", caseFolder, error.message());
+    const std::string filePath = caseFolder.string() + "/";
+
+    store::AccessCodeFile(folder).write(
+        {store::transformAccessCode(options.code.substr(0, 10)), options.title});
+    store::writeSetting(folder, store::kEditCfg, "VantorEdit.exe");
+    store::writeLines(folder / std::string(store::kLogAmendments), {});
+
+    const platform::LocalDateTime now = platform::clock().now();
+    const Stamper stamper{{options.code.substr(0, 10), "clerk", "partner"}};
+    Sequence sequence(20081225);
+    const std::size_t n = options.records;
+    const int span = 730;  // the case runs over about two years
+
+    // Records are built and written in blocks, as a register of 100 000
+    // records is written in well under a second this way.
+    auto out = store::fileSystem().open(reg.path(), store::OpenMode::Truncate);
+    std::vector<CaseRecord> remembered;  // the first few, for documents and reminders
+    std::string block;
+    std::uint64_t offset = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t client = sequence.below(kClients);
+        const Kind& kind = kKinds[sequence.below(kKinds.size())];
+        CaseRecord r;
+        r.client_name = clientName(client);
+        r.client_ref = nomsNumber(client);
+        r.title = std::string(kind.title) + " " + std::to_string(i + 1) + " (" +
+                  kSurnames[(client * 5 + 3) % kSurnames.size()] + ")";
+        std::string number = std::to_string(i + 1);
+        number.insert(0, number.size() < 6 ? 6 - number.size() : 0, '0');
+        r.file_type = kind.type;
+        r.file_name = kind.extension[0] ? std::string("doc") + number + kind.extension
+                                        : std::string("placeholder") + number;
+        r.file_path = filePath;
+        const bool withNotes = i < kDocuments && i % 2 == 0 && r.file_type != "Dummy";
+        r.case_notes = withNotes ? "Yes" : "No";
+        const int age = n > 1 ? static_cast<int>(span - span * i / n) : 1;
+        const auto created = atTime(daysBefore(now, age), i);
+        stamper.stamp(r.created_by, r.created_date, r.created_at, i, created);
+        r.status = "OPEN";
+        if (i % 5 == 1) {
+            stamper.stamp(r.modified_by, r.modified_date, r.modified_at, i + 1,
+                          atTime(daysBefore(now, age / 2), i + 3));
+        }
+        if (i % 7 == 3) {
+            r.status = "CLOSED";
+            stamper.stamp(r.closed_by, r.closed_date, r.closed_at, i + 2,
+                          atTime(daysBefore(now, age / 3), i + 5));
+        }
+        if (i % 11 == 6) {
+            stamper.stamp(r.deleted_by, r.deleted_date, r.deleted_at, i,
+                          atTime(daysBefore(now, age / 4), i + 7));
+        }
+
+        block += store::encodeRecord(r);
+        if (block.size() >= 1024 * store::RecordLayout<CaseRecord>::size || i + 1 == n) {
+            out->writeAt(offset, block.data(), block.size());
+            offset += block.size();
+            block.clear();
+        }
+        if (i < kDocuments) {
+            if (r.file_type != "Dummy")
+                writeBytes(caseFolder / r.file_name, documentBytes(r));
+            if (withNotes) {
+                const fs::path notes = store::notesFileName(r);
+                writeBytes(notes, notesBytes(r));
+                platform::fileAttributes().setHidden(notes);
+            }
+        }
+        if (remembered.size() < std::max(kReminders, kAmendments))
+            remembered.push_back(std::move(r));
+    }
+    out.reset();
+    platform::fileAttributes().setHidden(reg.path());
+
+    const store::ClientFiles clients(folder);
+    for (std::size_t c = 0; c < kClients; ++c) {
+        store::ClientDetailsRecord d;
+        d.client_name = clientName(c);
+        d.noms_number = nomsNumber(c);
+        d.date_of_birth = platform::shortDate(daysBefore(now, 365 * 25 + 97 * static_cast<int>(c)));
+        d.home_address = std::to_string(3 + c * 4) + " Mill Lane";
+        d.home_town = c % 2 ? "Vantorwick" : "Eastbridge";
+        d.home_county = "Northshire";
+        d.home_postcode = "NS" + std::to_string(1 + c % 9) + " " + std::to_string(2 + c % 7) + "QA";
+        d.home_tel = "01632 96" + std::to_string(1000 + c * 11);
+        d.mobile_tel = "07700 90" + std::to_string(1000 + c * 13);
+        d.email = std::string(kFirstNames[c]) + "." + kSurnames[(c * 5 + 3) % kSurnames.size()] +
+                  "@example.org";
+        d.deleted_mark = c == kClients - 1 ? std::string(store::kDeletedMark) : "";
+        clients.appendDetails(d);
+    }
+    for (std::size_t c = 0; c < 3; ++c)
+        clients.appendReference({clientName(c),
+                                 "CASE/" + std::to_string(2008 + c) + "/0" + std::to_string(17 + c),
+                                 c == 2 ? std::string(store::kDeletedMark) : ""});
+    platform::fileAttributes().setHidden(clients.detailsFile().path());
+    platform::fileAttributes().setHidden(clients.refsFile().path());
+
+    const store::ReminderFile reminders(folder);
+    const int dueIn[kReminders] = {0, 0, 14, 30, -3, -10};
+    for (std::size_t k = 0; k < remembered.size() && k < kReminders; ++k) {
+        const CaseRecord& r = remembered[k];
+        store::ReminderRecord m;
+        m.description = r.title;
+        m.document_file_name = r.file_name;
+        m.document_folder = r.file_path;
+        m.comments = "Check the " + std::string(r.file_type == "Video" ? "recording" : "document") +
+                     " with the client.\r\nBring the file to the meeting.";
+        m.author = stamper.users[k % stamper.users.size()];
+        m.due_date = platform::shortDate(daysBefore(now, -dueIn[k]));
+        m.due_time = k % 2 ? "14:30" : "10:00";
+        m.due_key = store::dueKeyOf(m.due_date);
+        if (k == kReminders - 1) {
+            m.status = std::string(store::kReminderClosed);
+            m.closed_date = platform::shortDate(daysBefore(now, 2));
+            m.closed_time = "16:45:10";
+        }
+        reminders.append(m);
+    }
+
+    const store::AmendmentLog log(folder);
+    for (std::size_t k = 0; k < remembered.size() && k < kAmendments; ++k) {
+        const CaseRecord& r = remembered[k];
+        const auto when = atTime(daysBefore(now, static_cast<int>(10 - k)), k);
+        log.append({r.client_name, r.client_ref, r.title, "clerk", platform::shortDate(when),
+                    platform::longTime(when),
+                    k == 1 ? "Client asked for the title to say \"draft\", then changed her mind"
+                           : "Corrected the client's reference, as agreed on the phone"});
+    }
+    if (log.exists())
+        platform::fileAttributes().setHidden(log.path());
+}
+
+}  // namespace vantor::tools

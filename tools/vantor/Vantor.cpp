@@ -1,0 +1,283 @@
+#include "tools/vantor/Vantor.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
+#include "platform/Errors.h"
+#include "platform/Paths.h"
+#include "purge/Purge.h"
+#include "store/AccessCodeFile.h"
+#include "store/AmendmentLog.h"
+#include "store/CaseRegister.h"
+#include "store/ClientFiles.h"
+#include "store/FileSystem.h"
+#include "store/ReminderFile.h"
+#include "store/Text.h"
+#include "tools/vantor/Csv.h"
+
+namespace vantor::tools {
+namespace {
+
+using store::CaseRecord;
+
+void requireFolder(const fs::path& folder) {
+    std::error_code error;
+    const auto status = fs::status(folder, error);
+    if (!fs::exists(status))
+        throw FileError::fromErrno("open folder", folder, ENOENT);
+    if (!fs::is_directory(status))
+        throw FileError::fromErrno("open folder", folder, ENOTDIR);
+}
+
+// Writes a file through the store in large pieces.
+class OutputFile {
+public:
+    explicit OutputFile(const fs::path& path)
+        : file_(store::fileSystem().open(path, store::OpenMode::Truncate)) {}
+    ~OutputFile() = default;
+    void write(std::string_view text) {
+        buffer_ += text;
+        if (buffer_.size() >= 1 << 20)
+            flush();
+    }
+    void flush() {
+        file_->writeAt(offset_, buffer_.data(), buffer_.size());
+        offset_ += buffer_.size();
+        buffer_.clear();
+    }
+
+private:
+    std::unique_ptr<store::File> file_;
+    std::uint64_t offset_ = 0;
+    std::string buffer_;
+};
+
+template <class Record>
+std::vector<std::string> headerRow(std::string firstColumn) {
+    std::vector<std::string> row{std::move(firstColumn)};
+    for (const auto& f : store::RecordLayout<Record>::fields)
+        row.emplace_back(f.spec.name);
+    return row;
+}
+
+template <class Record>
+std::vector<std::string> recordRow(std::size_t position, const char* bytes) {
+    std::vector<std::string> row{std::to_string(position)};
+    for (const auto& f : store::RecordLayout<Record>::fields)
+        row.push_back(windows1252ToUtf8(store::readField(bytes, f.spec)));
+    return row;
+}
+
+bool passes(const ListOptions& options, const CaseRecord& r) {
+    if (options.open && !store::isOpen(r))
+        return false;
+    if (options.closed && !store::isClosed(r))
+        return false;
+    if (options.deleted && !store::isDeleted(r))
+        return false;
+    if (options.modified && !store::isModified(r))
+        return false;
+    return !options.client || windows1252ToUtf8(r.client_name) == *options.client;
+}
+
+std::string stampText(const std::string& by, const std::string& date, const std::string& at) {
+    if (by.empty() && date.empty() && at.empty())
+        return "";
+    return windows1252ToUtf8(by + " " + date + " " + at);
+}
+
+template <class Record>
+void exportRecordFile(const store::RecordFile& file, const fs::path& out, const char* firstColumn) {
+    OutputFile csv(out);
+    csv.write(csvRow(headerRow<Record>(firstColumn)));
+    file.scan([&](std::size_t index, const char* bytes) {
+        csv.write(csvRow(recordRow<Record>(index, bytes)));
+        return true;
+    });
+    csv.flush();
+}
+
+template <class Record>
+void checkRecordFile(const store::RecordFile& file, std::vector<Problem>& problems,
+                     std::optional<store::FieldSpec> clientName) {
+    const std::string name = file.path().filename().string();
+    std::error_code error;
+    if (!fs::is_regular_file(file.path(), error)) {
+        problems.push_back({name, std::nullopt, {}, "cannot be read: not a regular file"});
+        return;
+    }
+    try {
+        for (const auto& damage : purge::findDamage<Record>(file))
+            problems.push_back({name, damage.record, damage.field, damage.reason});
+        if (clientName) {
+            file.scan([&](std::size_t index, const char* bytes) {
+                if (store::readField(bytes, *clientName).empty())
+                    problems.push_back(
+                        {name, index, std::string(clientName->name), "empty client name"});
+                return true;
+            });
+        }
+    } catch (const FileError& e) {
+        problems.push_back({name, std::nullopt, {}, "cannot be read: " + e.reason()});
+    }
+}
+
+}  // namespace
+
+void listRecords(const fs::path& folder, const ListOptions& options, std::ostream& out) {
+    requireFolder(folder);
+    const store::CaseRegister reg(folder);
+    if (options.csv) {
+        out << csvRow(headerRow<CaseRecord>("RecordNumber"));
+        reg.file().scan([&](std::size_t index, const char* bytes) {
+            if (passes(options, store::decodeRecord<CaseRecord>(bytes)))
+                out << csvRow(recordRow<CaseRecord>(index, bytes));
+            return true;
+        });
+        return;
+    }
+    std::vector<std::vector<std::string>> rows{{"RecordNumber", "Client", "Reference", "Status",
+                                                "Title", "Type", "Created", "Modified", "Deleted",
+                                                "Closed"}};
+    reg.file().scan([&](std::size_t index, const char* bytes) {
+        const auto r = store::decodeRecord<CaseRecord>(bytes);
+        if (passes(options, r)) {
+            rows.push_back({std::to_string(index), windows1252ToUtf8(r.client_name),
+                            windows1252ToUtf8(r.client_ref), windows1252ToUtf8(r.status),
+                            windows1252ToUtf8(r.title), windows1252ToUtf8(r.file_type),
+                            stampText(r.created_by, r.created_date, r.created_at),
+                            stampText(r.modified_by, r.modified_date, r.modified_at),
+                            stampText(r.deleted_by, r.deleted_date, r.deleted_at),
+                            stampText(r.closed_by, r.closed_date, r.closed_at)});
+        }
+        return true;
+    });
+    std::vector<std::size_t> widths(rows.front().size(), 0);
+    for (const auto& row : rows)
+        for (std::size_t c = 0; c < row.size(); ++c)
+            widths[c] = std::max(widths[c], displayWidth(row[c]));
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            line += row[c];
+            if (c + 1 < row.size())
+                line += std::string(widths[c] - displayWidth(row[c]) + 2, ' ');
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        out << line << '\n';
+    }
+}
+
+std::vector<fs::path> exportFolder(const fs::path& folder, const fs::path& outDir) {
+    requireFolder(folder);
+    const store::CaseRegister reg(folder);
+    if (!reg.exists())
+        throw FileError::fromErrno("export", reg.path(), ENOENT);
+    std::error_code error;
+    fs::create_directories(outDir, error);
+    if (error)
+        throw FileError("create folder", outDir, error.message());
+
+    std::vector<fs::path> written;
+    exportRecordFile<CaseRecord>(reg.file(), outDir / kRegisterCsv, "RecordNumber");
+    written.push_back(outDir / kRegisterCsv);
+
+    const store::ClientFiles clients(folder);
+    if (clients.detailsFile().exists()) {
+        exportRecordFile<store::ClientDetailsRecord>(clients.detailsFile(),
+                                                     outDir / kClientDetailsCsv, "Position");
+        written.push_back(outDir / kClientDetailsCsv);
+    }
+    if (clients.refsFile().exists()) {
+        exportRecordFile<store::ClientRefRecord>(clients.refsFile(), outDir / kClientReferencesCsv,
+                                                 "Position");
+        written.push_back(outDir / kClientReferencesCsv);
+    }
+    const store::ReminderFile reminders(folder);
+    if (reminders.exists()) {
+        exportRecordFile<store::ReminderRecord>(reminders.file(), outDir / kRemindersCsv,
+                                                "Position");
+        written.push_back(outDir / kRemindersCsv);
+    }
+    const store::AmendmentLog log(folder);
+    if (log.exists()) {
+        OutputFile csv(outDir / kAmendmentsCsv);
+        csv.write(csvRow({"client_name", "client_ref", "record_name", "user_name", "date_amended",
+                          "time_amended", "reason"}));
+        for (const auto& e : log.readEntries()) {
+            csv.write(csvRow({windows1252ToUtf8(e.client_name), windows1252ToUtf8(e.client_ref),
+                              windows1252ToUtf8(e.record_name), windows1252ToUtf8(e.user_name),
+                              windows1252ToUtf8(e.date_amended), windows1252ToUtf8(e.time_amended),
+                              windows1252ToUtf8(e.reason)}));
+        }
+        csv.flush();
+        written.push_back(outDir / kAmendmentsCsv);
+    }
+    return written;
+}
+
+std::string describe(const Problem& problem) {
+    std::string text = problem.file + ": ";
+    if (problem.record)
+        text += "record " + std::to_string(*problem.record) + ": ";
+    if (!problem.field.empty())
+        text += "field " + problem.field + ": ";
+    return text + problem.reason;
+}
+
+std::vector<Problem> checkFolder(const fs::path& folder) {
+    requireFolder(folder);
+    std::vector<Problem> problems;
+
+    const store::CaseRegister reg(folder);
+    if (reg.exists()) {
+        checkRecordFile<CaseRecord>(reg.file(), problems,
+                                    store::caseField(store::CaseField::client_name));
+    } else {
+        problems.push_back({std::string(store::kRegisterFileName),
+                            std::nullopt,
+                            {},
+                            "missing: the folder holds no register"});
+    }
+
+    const store::ClientFiles clients(folder);
+    const auto& detailsName = store::RecordLayout<store::ClientDetailsRecord>::fields[0].spec;
+    const auto& refsName = store::RecordLayout<store::ClientRefRecord>::fields[0].spec;
+    if (clients.detailsFile().exists())
+        checkRecordFile<store::ClientDetailsRecord>(clients.detailsFile(), problems, detailsName);
+    if (clients.refsFile().exists())
+        checkRecordFile<store::ClientRefRecord>(clients.refsFile(), problems, refsName);
+
+    const store::ReminderFile reminders(folder);
+    if (reminders.exists())
+        checkRecordFile<store::ReminderRecord>(reminders.file(), problems, std::nullopt);
+
+    const store::AccessCodeFile access(folder);
+    if (access.exists()) {
+        const auto file = store::recordFileOf<store::AccessCodeRecord>(access.path());
+        const std::size_t before = problems.size();
+        checkRecordFile<store::AccessCodeRecord>(file, problems, std::nullopt);
+        if (problems.size() == before && file.count() == 0) {
+            problems.push_back({access.path().filename().string(),
+                                std::nullopt,
+                                {},
+                                "holds no access-code record"});
+        }
+    }
+
+    const store::AmendmentLog log(folder);
+    if (log.exists()) {
+        try {
+            store::readWholeFile(log.path());
+        } catch (const FileError& e) {
+            problems.push_back({log.path().filename().string(),
+                                std::nullopt,
+                                {},
+                                "cannot be read: " + e.reason()});
+        }
+    }
+    return problems;
+}
+
+}  // namespace vantor::tools
