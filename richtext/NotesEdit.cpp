@@ -121,7 +121,7 @@ void NotesEdit::removeFormat(QColor colour) {
     // The bare characters make the trip through a plain-text file, which is
     // what strips every attribute; UTF-8 so that no character is lost on the way.
     const std::filesystem::path scratch = platform::scratchFolder() / "remove_formatting.doc";
-    QStringList lines = bare.split(u'\n');
+    const QStringList lines = bare.split(u'\n');
     const QByteArray bytes = lines.join(QStringLiteral("\r\n")).toUtf8();
     QSaveFile file(QString::fromStdString(scratch.string()));
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {

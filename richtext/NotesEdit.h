@@ -3,7 +3,8 @@
 //
 // Links: web addresses and file: links are found in the text as it stands
 // (typed, pasted or loaded, nothing to refresh), and text carrying the link
-// effect (an anchor) is a link as a whole. A link acts only when the left
+// effect (an anchor) is a link as a whole. Links are drawn underlined; the
+// underline is not part of the text's formatting. A link acts only when the left
 // button is released over the same link it was pressed on; pressing, moving
 // and hovering do nothing but show the pointing hand.
 //
@@ -64,8 +65,8 @@ public:
     // breaks kept) in bold 12-point "Times New Roman" of the given colour,
     // going through the scratch file remove_formatting.doc in the private
     // scratch folder, and leaves the result on the clipboard. Throws
-    // vantor::FileError when the scratch file cannot be written or read; the
-    // notes are then unchanged.
+    // vantor::FileError when the scratch file cannot be written or read (and
+    // the scratch folder's own refusal); the notes are then unchanged.
     void removeFormat(QColor colour);
 
     // Searches from the end of the selection (or from the start without one)
