@@ -1,0 +1,24 @@
+#include "app/shell/AppWindows.h"
+
+namespace vantor::app {
+
+AppWindows::AppWindows(AccessLevel level, std::filesystem::path workingFolder,
+                       std::function<void()> endProgram, std::unique_ptr<CapsLockReader> capsLock)
+    : level_(level),
+      workingFolder_(std::move(workingFolder)),
+      Form1(std::make_unique<TForm1>(level_, workingFolder_, std::move(endProgram),
+                                     std::move(capsLock))) {
+    QObject::connect(Form1.get(), &TForm1::codeAccepted, Form1.get(), [this] {
+        // TODO: show the main record window first.
+        Form1->hide();
+    });
+}
+
+AppWindows::~AppWindows() = default;
+
+void AppWindows::showGate() {
+    if (!Form1->programEnding())
+        Form1->show();
+}
+
+}  // namespace vantor::app
