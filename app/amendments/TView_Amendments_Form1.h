@@ -1,0 +1,70 @@
+#pragma once
+// The amendment log viewer: the entries of Amendment.csv for the record shown
+// in the main window (the mode it returns to at every activation), or for all
+// records, as formatted text that can be searched, printed and saved as RTF.
+// Links in logged reasons open through the log viewer's link handling.
+
+#include <QString>
+#include <QWidget>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+class QPushButton;
+
+namespace vantor::richtext {
+class NotesEdit;
+class FindDialogHandle;
+}  // namespace vantor::richtext
+
+namespace vantor::app {
+
+// What the viewer reads from the main window.
+struct AmendmentViewerSource {
+    std::function<QString()> recordTitle;
+    std::function<QString()> clientName;  // for the redirect page of anchored links
+    std::function<std::filesystem::path()> workingFolder;
+    QString browserProgram = "explorer.exe";
+};
+
+class TView_Amendments_Form1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TView_Amendments_Form1(AmendmentViewerSource source, QWidget* parent = nullptr);
+    ~TView_Amendments_Form1() override;
+
+    bool showsAllRecords() const { return allRecords_; }
+    richtext::NotesEdit* display() const { return display_; }
+
+    void FormActivate();
+    // The per-record display; `focusClose` puts the focus on "Close".
+    void showRecordLogs(bool focusClose);
+    void Display_All_Logs_BitBtn1Click();
+    void Print_BitBtn1Click();
+    // Throws vantor::FileError when the file cannot be written.
+    void Save_BitBtn1Click();
+    void Find1Click();
+    void Close_BitBtn1Click();
+
+private:
+    bool startDisplay();
+    void findNext(const QString& text, bool matchCase, bool wholeWord);
+
+    AmendmentViewerSource source_;
+    bool allRecords_ = false;
+    richtext::NotesEdit* display_ = nullptr;
+    QPushButton* toggle_ = nullptr;
+    QPushButton* close_ = nullptr;
+    std::unique_ptr<richtext::FindDialogHandle> find_;
+};
+
+// "Amendment Logs" in the main window: the viewer for the shown record.
+void showAmendmentViewer(TView_Amendments_Form1& viewer, const QString& mainWindowTitle);
+
+// The main window's button is available exactly when the shown record has a
+// modified-by stamp.
+inline bool amendmentLogsAvailable(const QString& modifiedBy) {
+    return !modifiedBy.isEmpty();
+}
+
+}  // namespace vantor::app
