@@ -15,28 +15,18 @@ class SpellingHighlighter : public QSyntaxHighlighter {
 public:
     SpellingHighlighter(SpellingSupport& support, QTextDocument* document)
         : QSyntaxHighlighter(static_cast<QObject*>(&support)), support_(support) {
-        markFormat_.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
-        markFormat_.setUnderlineColor(Qt::red);
         setDocument(document);
     }
 
 protected:
-    void highlightBlock(const QString& text) override {
-        SpellChecker* checker = support_.checker_;
-        if (!checker) {
-            return;
-        }
-        const int blockStart = currentBlock().position();
-        for (const SpellingMark& mark : checker->marks(text)) {
-            if (!support_.ignoredHere(blockStart + mark.start, mark.length)) {
-                setFormat(mark.start, mark.length, markFormat_);
-            }
+    void highlightBlock(const QString&) override {
+        for (const QTextLayout::FormatRange& range : support_.markRanges(currentBlock())) {
+            setFormat(range.start, range.length, range.format);
         }
     }
 
 private:
     SpellingSupport& support_;
-    QTextCharFormat markFormat_;
 };
 
 namespace {
@@ -77,6 +67,22 @@ SpellingSupport::~SpellingSupport() = default;
 SpellingSupport* SpellingSupport::of(QTextEdit* edit) {
     return edit ? edit->findChild<SpellingSupport*>("spellingSupport", Qt::FindDirectChildrenOnly)
                 : nullptr;
+}
+
+QList<QTextLayout::FormatRange> SpellingSupport::markRanges(const QTextBlock& block) const {
+    QList<QTextLayout::FormatRange> ranges;
+    if (!checker_) {
+        return ranges;
+    }
+    QTextCharFormat markFormat;
+    markFormat.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
+    markFormat.setUnderlineColor(Qt::red);
+    for (const SpellingMark& mark : checker_->marks(block.text())) {
+        if (!ignoredHere(block.position() + mark.start, mark.length)) {
+            ranges.append({mark.start, mark.length, markFormat});
+        }
+    }
+    return ranges;
 }
 
 bool SpellingSupport::ignoredHere(int start, int length) const {
@@ -274,12 +280,27 @@ void SpellingSupport::deleteRepeated(const MarkedWord& marked) {
 }
 
 void SpellingSupport::remarkWord(const QString& word) {
-    // Only paragraphs that hold the word can lose a mark.
+    // Only paragraphs that hold the word can lose a mark. Re-marking them one
+    // by one would lay the document out again for each, so their marks are
+    // set directly and the layout is told once about the whole stretch.
+    std::vector<QTextBlock> holding;
     for (QTextBlock block = edit_->document()->begin(); block.isValid(); block = block.next()) {
         if (block.text().contains(word)) {
-            highlighter_->rehighlightBlock(block);
+            holding.push_back(block);
         }
     }
+    if (holding.size() == 1) {
+        highlighter_->rehighlightBlock(holding.front());
+    }
+    if (holding.size() < 2) {
+        return;
+    }
+    for (const QTextBlock& block : holding) {
+        block.layout()->setFormats(markRanges(block));
+    }
+    const int from = holding.front().position();
+    const int to = holding.back().position() + holding.back().length();
+    edit_->document()->markContentsDirty(from, to - from);
 }
 
 bool SpellingSupport::eventFilter(QObject* watched, QEvent* event) {

@@ -21,7 +21,9 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <memory>
 #include <vector>
 
@@ -73,6 +75,7 @@ protected:
 
 private:
     friend class SpellingHighlighter;
+    QList<QTextLayout::FormatRange> markRanges(const QTextBlock& block) const;
     bool ignoredHere(int start, int length) const;
     void correctWordBeforeCursor();
     void replaceWord(const MarkedWord& marked, const QString& replacement);

@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -25,6 +28,7 @@ TEST(ScriptedPromptsTest, answersInOrderAndRecordsEveryBox) {
     ScriptedPrompts scripted;
     scripted.answer(Answer::Yes);
     scripted.answer(Answer::Cancel);
+    scripted.answer(Answer::Ok);
 
     EXPECT_EQ(prompts().ask(
                   {"Delete it !!!!", "Vantorwick", Buttons::YesCancel, Icon::None, QPoint(40, 60)}),
@@ -45,8 +49,7 @@ TEST(ScriptedPromptsTest, answersInOrderAndRecordsEveryBox) {
     EXPECT_EQ(scripted.messages()[1].icon, Icon::Question);
     EXPECT_FALSE(scripted.messages()[1].topLeft.has_value());
     EXPECT_EQ(scripted.messages()[2].buttons, Buttons::Ok);
-    // The inform box had no queued answer.
-    EXPECT_EQ(scripted.unscripted().size(), 1u);
+    EXPECT_TRUE(scripted.unscripted().empty());
 }
 
 TEST(ScriptedPromptsTest, unscriptedPromptsAnswerCautiouslyAndReport) {
@@ -174,6 +177,34 @@ TEST(DesktopPromptsTest, messageBoxShowsTextButtonsIconAndPlace) {
     EXPECT_EQ(where, QPoint(120, 80));
     EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     EXPECT_EQ(icon, QMessageBox::NoIcon);
+}
+
+TEST(DesktopPromptsTest, saveDialogTakesTitleFolderFiltersAndExtension) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    DesktopPrompts desktop;
+    FileDialogRequest request = titled("Amendment Log");
+    request.startFolder = dir.path();
+    request.filters = filtersFromPipeList("rtf|*.rtf|All Files|*.*");
+    request.defaultExtension = ".rtf";
+    QString title;
+    QString folder;
+    QStringList filters;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        folder = dialog->directory().absolutePath();
+        filters = dialog->nameFilters();
+        dialog->selectFile("log");
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    const std::optional<QString> chosen = desktop.saveFileName(request);
+
+    EXPECT_EQ(title, "Amendment Log");
+    EXPECT_EQ(folder, QDir(dir.path()).absolutePath());
+    EXPECT_EQ(filters, (QStringList{"rtf (*.rtf)", "All Files (*)"}));
+    EXPECT_EQ(chosen, QDir(dir.path()).absoluteFilePath("log.rtf"));
 }
 
 TEST(DesktopPromptsTest, findDialogIsModelessAndSendsFindNext) {

@@ -238,9 +238,10 @@ TEST_F(SpellingSupportTest, changeAllReplacesEveryWholeWordAsOneStep) {
 TEST_F(SpellingSupportTest, addWritesTheUserWordAndUnmarksEveryEdit) {
     QTextEdit other;
     SpellingSupport otherSupport(&other, &checker());
-    edit().setPlainText("Ask Smythers now");
+    edit().setPlainText("Ask Smythers now\nSmythers said\nand Smythers left");
     other.setPlainText("Smythers again");
     ASSERT_EQ(otherSupport.shownMarks(), (Marks{{0, 8}}));
+    ASSERT_EQ(support_->shownMarks().size(), 3u);
 
     ASSERT_TRUE(trigger(6, "spellingAdd"));
     EXPECT_EQ(readBytes(addict_ / "Vantorwick.adu"), "Smythers\r\n");
