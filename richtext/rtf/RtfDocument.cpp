@@ -66,7 +66,7 @@ public:
         for (const Block& block : model_.blocks) {
             if (block.isTable) {
                 pnLists_.clear();
-                addTable(cursor, block, freshBlock);
+                addTable(cursor, block);
                 cursor.movePosition(QTextCursor::End);
                 freshBlock = true;
             } else {
@@ -113,9 +113,9 @@ private:
         lists[key] = cursor.createList(format);
     }
 
-    void addTable(QTextCursor& cursor, const Block& block, bool freshBlock) {
-        if (!freshBlock)
-            cursor.insertBlock();
+    // The table goes in at the end of the current block; Qt then keeps an
+    // empty block after it, which the next paragraph takes.
+    void addTable(QTextCursor& cursor, const Block& block) {
         int columns = 1;
         for (const Row& row : block.rows) {
             columns = std::max(columns, static_cast<int>(row.cells.size()));
@@ -291,8 +291,10 @@ private:
     QTextCharFormat lastFormat_;
 };
 
-void appendParagraphText(QString& out, const Paragraph& paragraph) {
-    if (paragraph.hasMarker) {
+void appendParagraphText(QString& out, const Model& model, const Paragraph& paragraph) {
+    if (paragraph.hasMarker && model.listKind(paragraph.para) == ListKind::Bullet) {
+        out += QStringLiteral("\u2022 ");  // whatever glyph the writer's symbol font drew
+    } else if (paragraph.hasMarker) {
         const QString marker = paragraph.marker.trimmed();
         if (!marker.isEmpty())
             out += marker + u' ';
@@ -315,7 +317,7 @@ QString plainText(const Model& model) {
     QString out;
     for (const Block& block : model.blocks) {
         if (!block.isTable) {
-            appendParagraphText(out, block.paragraph);
+            appendParagraphText(out, model, block.paragraph);
             out += u'\n';
             continue;
         }
@@ -328,7 +330,7 @@ QString plainText(const Model& model) {
                     if (!first)
                         out += u' ';
                     first = false;
-                    appendParagraphText(out, paragraph);
+                    appendParagraphText(out, model, paragraph);
                 }
             }
             out += u'\n';

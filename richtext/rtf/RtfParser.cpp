@@ -514,6 +514,12 @@ private:
         }
         if (cur_.dest == Dest::FontTable)
             commitFont();
+        if (stack_.size() == 1) {
+            // The document's own group: what follows is not RTF. The last
+            // paragraph keeps the formatting in force inside the group.
+            done_ = true;
+            return;
+        }
         Group closing = std::move(cur_);
         cur_ = std::move(stack_.back());
         stack_.pop_back();
@@ -541,9 +547,6 @@ private:
                 break;
             case Owner::None:
                 break;
-        }
-        if (stack_.empty()) {
-            done_ = true;  // the document's own group is closed; what follows is not RTF
         }
     }
 
@@ -914,7 +917,8 @@ private:
         Font font;
         font.codepage = fontCpg_ > 0 ? fontCpg_ : codepageForCharset(fontCharset_);
         const int cp = font.codepage != 0 ? font.codepage : model_.documentCodepage;
-        QString name;
+        QString name = std::move(fontNameText_);
+        fontNameText_.clear();
         codepage(cp).appendDecoded(name, fontName_.constData(), fontName_.size());
         font.name = name.trimmed();
         model_.fonts[fontNumber_] = std::move(font);
@@ -1289,10 +1293,22 @@ private:
                 fontCharset_ = -1;
                 fontCpg_ = 0;
                 fontName_.clear();
+                fontNameText_.clear();
                 break;
             case Word::Charset:
                 fontCharset_ = param;
                 break;
+            case Word::Unicode: {
+                // Names outside the font's code page: bytes so far, then the character.
+                const int cp = fontCpg_ > 0 ? fontCpg_ : codepageForCharset(fontCharset_);
+                codepage(cp != 0 ? cp : model_.documentCodepage)
+                    .appendDecoded(fontNameText_, fontName_.constData(), fontName_.size());
+                fontName_.clear();
+                const int code = std::clamp(param, -32768, 65535);
+                fontNameText_ += QChar(static_cast<char16_t>(code < 0 ? code + 65536 : code));
+                skip_ = cur_.uc;
+                break;
+            }
             case Word::Cpg:
                 fontCpg_ = param;
                 break;
@@ -1439,6 +1455,7 @@ private:
     int fontCharset_ = -1;
     int fontCpg_ = 0;
     QByteArray fontName_;
+    QString fontNameText_;
     bool colorSet_ = false;
     int red_ = 0, green_ = 0, blue_ = 0;
 

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
+#include <QUrl>
+
+#include "platform/Errors.h"
+#include "richtext/Rtf.h"
+#include "richtext/tests/RtfTestSupport.h"
+
+namespace vantor::richtext {
+namespace {
+
+using test::describe;
+using test::fixture;
+
+QByteArray written(const QString& text) {
+    QTextDocument document;
+    QTextCursor(&document).insertText(text);
+    return writeRtf(document);
+}
+
+// Load, save, load: the second document must equal the first.
+void expectRoundTrip(const QByteArray& original, const std::string& name) {
+    QTextDocument first;
+    readRtf(original, first);
+    const QByteArray saved = writeRtf(first);
+    QTextDocument second;
+    readRtf(saved, second);
+    EXPECT_EQ(describe(second).toStdString(), describe(first).toStdString()) << name;
+    // And the text the file shows, list numbers included, survives too.
+    EXPECT_EQ(rtfToPlainText(saved).toStdString(), rtfToPlainText(original).toStdString()) << name;
+}
+
+TEST(RtfWriterTest, writesTheRichEditHeaderAndTables) {
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextCharFormat red;
+    red.setForeground(QColor(255, 0, 0));
+    red.setFontFamilies(QStringList{"Arial"});
+    cursor.insertText("text", red);
+    const QByteArray rtf = writeRtf(document);
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1252")) << rtf.constData();
+    EXPECT_TRUE(rtf.contains("{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}")) << rtf.constData();
+    EXPECT_TRUE(rtf.contains("{\\colortbl ;\\red255\\green0\\blue0;}")) << rtf.constData();
+    EXPECT_TRUE(rtf.contains("\\f0\\cf1 text")) << rtf.constData();
+    EXPECT_TRUE(rtf.trimmed().endsWith('}'));
+}
+
+TEST(RtfWriterTest, escapesAndEncodesCharacters) {
+    struct Case {
+        QString text;
+        QByteArray expected;
+    } const cases[] = {
+        {u"caf\u00e9"_qs, "caf\\'e9"},
+        {u"\u20ac and \u2019"_qs, "\\'80 and \\'92"},
+        {u"\u0158ada"_qs, "\\u344?ada"},
+        {u"\U0001F600"_qs, "\\u-10179?\\u-8704?"},
+        {u"{a} \\b"_qs, "\\{a\\} \\\\b"},
+        {u"a\tb"_qs, "a\\tab b"},
+        {(u"a"_qs) + QChar::LineSeparator + u"b"_qs, "a\\line b"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(written(c.text).contains(c.expected))
+            << c.expected.constData() << " in " << written(c.text).constData();
+    }
+}
+
+TEST(RtfWriterTest, roundTripsOurFixtures) {
+    for (const char* name :
+         {"richedit_formatting.rtf", "richedit_czech_font.rtf", "richedit_lists_links.rtf",
+          "richedit_table.rtf", "richedit_pictures.rtf", "richedit_unicode.rtf", "pandoc_notes.rtf",
+          "plain_utf8.txt"}) {
+        expectRoundTrip(fixture(name), name);
+    }
+}
+
+TEST(RtfWriterTest, roundTripsEditsMadeInTheNotesControl) {
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    bold.setFontPointSize(14);
+    cursor.insertText("Heading", bold);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    cursor.setBlockFormat(centred);
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    QTextCharFormat link;
+    link.setAnchor(true);
+    link.setAnchorHref("file:///R:/Case/a b.pdf#page=2");
+    cursor.insertText("link", link);
+    cursor.insertText(" then ", QTextCharFormat());
+    QTextCharFormat highlighted;
+    highlighted.setBackground(QColor(0, 255, 0));
+    highlighted.setFontStrikeOut(true);
+    cursor.insertText("marked", highlighted);
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    QTextListFormat roman;
+    roman.setStyle(QTextListFormat::ListUpperRoman);
+    cursor.createList(roman);
+    cursor.insertText("first");
+    cursor.insertBlock();
+    cursor.insertText("second");
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    cursor.setBlockFormat(QTextBlockFormat());
+    QImage image(5, 4, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    document.addResource(QTextDocument::ImageResource, QUrl("pasted:1"), image);
+    QTextImageFormat pasted;
+    pasted.setName("pasted:1");
+    pasted.setWidth(10);
+    pasted.setHeight(8);
+    cursor.insertImage(pasted);
+    QTextTable* table = cursor.insertTable(2, 2);
+    table->cellAt(1, 1).firstCursorPosition().insertText("cell");
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText("after");
+
+    QTextDocument reread;
+    readRtf(writeRtf(document), reread);
+    // The pasted picture comes back as PNG data of our own making; compare
+    // the rest exactly and the picture by its pixels.
+    QTextDocument again;
+    readRtf(writeRtf(reread), again);
+    EXPECT_EQ(describe(again).toStdString(), describe(reread).toStdString());
+    const QString text = describe(reread);
+    EXPECT_TRUE(text.contains(u"[align=4 ")) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"{b,pt=14}Heading")) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"{href=file:///R:/Case/a b.pdf#page=2}link")) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"{s,bg=#00ff00}marked")) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"list=-8/1 item=1]{}second")) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"table 2x2")) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"{image 10x8 pngblip")) << text.toStdString();
+    EXPECT_EQ(reread.toPlainText(), document.toPlainText());
+}
+
+TEST(RtfWriterTest, emptyLastParagraphSurvives) {
+    for (const QString& text : {u"abc\n"_qs, u"abc\n\n"_qs, u""_qs, u"\nabc"_qs}) {
+        QTextDocument document;
+        QTextCursor(&document).insertText(text);
+        QTextDocument reread;
+        readRtf(writeRtf(document), reread);
+        EXPECT_EQ(reread.blockCount(), document.blockCount()) << text.toStdString();
+        EXPECT_EQ(reread.toPlainText(), text);
+    }
+}
+
+TEST(RtfWriterTest, saveRtfFileWritesTheFileAndReportsFailures) {
+    QTemporaryDir dir;
+    QTextDocument document;
+    QTextCursor(&document).insertText("saved notes");
+    const QString path = dir.filePath("notes.doc.txt");
+    saveRtfFile(path, document);
+    QTextDocument loaded;
+    loadRtfFile(path, loaded);
+    EXPECT_EQ(loaded.toPlainText(), u"saved notes");
+
+    const QString badPath = dir.filePath("no-such-folder/notes.txt");
+    try {
+        saveRtfFile(badPath, document);
+        FAIL() << "no error";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.path(), badPath.toStdString());
+        EXPECT_FALSE(error.reason().empty());
+    }
+}
+
+}  // namespace
+}  // namespace vantor::richtext
