@@ -318,6 +318,11 @@ TEST_F(VantorTest, generateIsRepeatableAndNeverOverwritesARegister) {
     EXPECT_THROW(generateFolder(folder / "a", {5}), FileError);
     EXPECT_TRUE(readBytes(folder / "a" / "vantorwick.dat") == before);
 
+    fs::create_directory(folder / "partly");
+    writeBytes(folder / "partly" / "Reminders.dat", "");
+    EXPECT_THROW(generateFolder(folder / "partly", {5}), FileError);
+    EXPECT_FALSE(fs::exists(folder / "partly" / "vantorwick.dat"));
+
     generateFolder(folder / "empty", {0});
     EXPECT_EQ(fs::file_size(folder / "empty" / "vantorwick.dat"), 0u);
     EXPECT_TRUE(checkFolder(folder / "empty").empty());

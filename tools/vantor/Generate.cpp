@@ -140,8 +140,17 @@ void generateFolder(const fs::path& folderGiven, const GenerateOptions& options)
         throw FileError("create folder", folderGiven, error.message());
     const fs::path folder = fs::absolute(folderGiven).lexically_normal();
     const store::CaseRegister reg(folder);
-    if (reg.exists())
-        throw FileError("generate into", reg.path(), "the folder already holds a register");
+    const store::ClientFiles clients(folder);
+    const store::ReminderFile reminders(folder);
+    const store::AmendmentLog log(folder);
+    const store::AccessCodeFile access(folder);
+    // Appending a demonstration to somebody's data would mix the two.
+    for (const fs::path& existing :
+         {reg.path(), clients.detailsFile().path(), clients.refsFile().path(),
+          reminders.file().path(), log.path(), access.path()}) {
+        if (store::fileSystem().exists(existing))
+            throw FileError("generate into", existing, "the folder already holds case data");
+    }
 
     const fs::path caseFolder = folder / "Case";
     fs::create_directories(caseFolder, error);
@@ -149,8 +158,7 @@ void generateFolder(const fs::path& folderGiven, const GenerateOptions& options)
         throw FileError("create folder", caseFolder, error.message());
     const std::string filePath = caseFolder.string() + "/";
 
-    store::AccessCodeFile(folder).write(
-        {store::transformAccessCode(options.code.substr(0, 10)), options.title});
+    access.write({store::transformAccessCode(options.code.substr(0, 10)), options.title});
     store::writeSetting(folder, store::kEditCfg, "VantorEdit.exe");
     store::writeLines(folder / std::string(store::kLogAmendments), {});
 
@@ -221,7 +229,6 @@ void generateFolder(const fs::path& folderGiven, const GenerateOptions& options)
     out.reset();
     platform::fileAttributes().setHidden(reg.path());
 
-    const store::ClientFiles clients(folder);
     for (std::size_t c = 0; c < kClients; ++c) {
         store::ClientDetailsRecord d;
         d.client_name = clientName(c);
@@ -245,7 +252,6 @@ void generateFolder(const fs::path& folderGiven, const GenerateOptions& options)
     platform::fileAttributes().setHidden(clients.detailsFile().path());
     platform::fileAttributes().setHidden(clients.refsFile().path());
 
-    const store::ReminderFile reminders(folder);
     const int dueIn[kReminders] = {0, 0, 14, 30, -3, -10};
     for (std::size_t k = 0; k < remembered.size() && k < kReminders; ++k) {
         const CaseRecord& r = remembered[k];
@@ -267,7 +273,6 @@ void generateFolder(const fs::path& folderGiven, const GenerateOptions& options)
         reminders.append(m);
     }
 
-    const store::AmendmentLog log(folder);
     for (std::size_t k = 0; k < remembered.size() && k < kAmendments; ++k) {
         const CaseRecord& r = remembered[k];
         const auto when = atTime(daysBefore(now, static_cast<int>(10 - k)), k);

@@ -70,7 +70,7 @@ struct GenerateOptions {
 // documents and notes files for a few of them under FOLDER/Case/, client
 // files, reminders, an amendment log, edit.cfg and the amendment marker.
 // The same options give the same records (the dates come from the clock).
-// Refuses (FileError) a folder that already holds a register.
+// Refuses (FileError) a folder that already holds any of the data files.
 void generateFolder(const fs::path& folder, const GenerateOptions& options);
 
 // The command line without the program name.
