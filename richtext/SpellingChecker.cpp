@@ -70,7 +70,15 @@ bool isAllCapitals(const QString& word) {
 }
 
 bool isCapitalised(const QString& word) {
-    return !word.isEmpty() && word[0].isUpper() && word.mid(1) == word.mid(1).toLower();
+    if (word.isEmpty() || !word[0].isUpper()) {
+        return false;
+    }
+    for (qsizetype i = 1; i < word.size(); ++i) {
+        if (word[i].isUpper()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // The replacement in the form of the typed word: "Teh" -> "The", "TEH" -> "THE".
@@ -173,14 +181,12 @@ bool SpellChecker::dictionaryKnows(const QString& word) const {
 }
 
 bool SpellChecker::isKnown(const QString& word) const {
-    if (ignored_.contains(word) || userWords_.contains(word)) {
+    // The dictionary answers for most words, from its cache.
+    if (dictionaryKnows(word) || ignored_.contains(word) || userWords_.contains(word)) {
         return true;
     }
     // An added "vantorwick" also covers "Vantorwick" and "VANTORWICK".
-    if ((isCapitalised(word) || isAllCapitals(word)) && userWordsLower_.contains(word.toLower())) {
-        return true;
-    }
-    return dictionaryKnows(word);
+    return (isCapitalised(word) || isAllCapitals(word)) && userWordsLower_.contains(word.toLower());
 }
 
 std::vector<SpellingMark> SpellChecker::marks(QStringView paragraph) const {
