@@ -27,11 +27,3 @@ target_compile_definitions(richtext_services_tests PRIVATE
     VANTOR_SYSTEM_HUNSPELL="/usr/share/hunspell")
 gtest_discover_tests(richtext_services_tests DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-
-# The benchmark lives with the others in bench/ but is built from here, as
-# it needs this library's spelling pieces.
-if(VANTOR_WITH_BENCH)
-    find_package(benchmark REQUIRED)
-    add_executable(spelling_bench ${PROJECT_SOURCE_DIR}/bench/spelling_bench.cpp)
-    target_link_libraries(spelling_bench PRIVATE vantor_richtext benchmark::benchmark Qt6::Test)
-endif()
