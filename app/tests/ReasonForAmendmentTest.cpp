@@ -1,0 +1,325 @@
+// The reason-for-amendment dialog: what it shows, what "SAVE" refuses, and
+// the exact line it appends to Amendment.csv.
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "app/amendments/TReason_For_Amendment_Form1.h"
+#include "platform/Clock.h"
+#include "platform/Errors.h"
+#include "richtext/NotesEdit.h"
+#include "richtext/ScriptedPrompts.h"
+#include "store/AmendmentLog.h"
+
+using namespace vantor;
+using vantor::app::ReasonDialogSettings;
+using vantor::app::TReason_For_Amendment_Form1;
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QByteArray kHeaderAndPlaceholder =
+    "Client's Name\xAC"
+    "Client's Ref\xAC"
+    "Record Name\xAC"
+    "User Name\xAC"
+    "Date Amended\xAC"
+    "Time_Amended\xAC"
+    "Reason For Amendment\r\n"
+    " \xAC \xAC \xAC \xAC \xAC \xAC \r\n";
+
+}  // namespace
+
+class ReasonForAmendmentTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void window_hasNoCloseBoxStaysOnTopAndIsNotModal();
+    void activation_fillsFromMainWindowWholeAndMovesNotesCaret();
+    void save_appendsExactlyOneLineOfSevenFields();
+    void save_secondEntryAppendsWithoutSecondHeader();
+    void save_refusesEmptyFirstLine_data();
+    void save_refusesEmptyFirstLine();
+    void save_singleSpaceIsAValidReason();
+    void counter_countsLineBreaksAsTwo();
+    void typing_stopsAtTheLimit();
+    void reactivation_takesTheOtherRecordAndANewTime();
+    void save_refusesWhatTheLogCannotHold_data();
+    void save_refusesWhatTheLogCannotHold();
+    void save_unwritableLog_throwsAndStaysOpen();
+    void editorVariant_refreshesUserNameOnSaveAndRunsAfterSave();
+
+private:
+    QString logPath() const { return QDir(folder_->path()).filePath("Amendment.csv"); }
+    std::unique_ptr<TReason_For_Amendment_Form1> makeDialog();
+    void typeReason(const QString& text);
+    QString shown(const char* name) const { return dialog_->findChild<QLineEdit*>(name)->text(); }
+
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<richtext::ScriptedPrompts> prompts_;
+    std::unique_ptr<platform::FixedClock> clock_;
+    std::unique_ptr<TReason_For_Amendment_Form1> dialog_;
+    QString clientName_ = "Smith";
+    QString clientRef_ = "REF-1";
+    QString title_ = "Letter to court";
+    QString userName_ = "averylonglogonname";
+    int caretResets_ = 0;
+};
+
+void ReasonForAmendmentTest::init() {
+    QTest::failOnWarning(QRegularExpression("unscripted prompt"));
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    qputenv("VANTORWICK_R", folder_->path().toLocal8Bit());
+    QDir::setCurrent(folder_->path());
+    prompts_ = std::make_unique<richtext::ScriptedPrompts>();
+    clock_ = std::make_unique<platform::FixedClock>(platform::LocalDateTime{2008, 12, 25, 9, 5, 7});
+    platform::setClock(clock_.get());
+    caretResets_ = 0;
+    dialog_ = makeDialog();
+}
+
+void ReasonForAmendmentTest::cleanup() {
+    QCOMPARE(prompts_->unusedAnswers(), 0);
+    dialog_.reset();
+    platform::setClock(nullptr);
+    prompts_.reset();
+    QDir::setCurrent(QDir::tempPath());
+    folder_.reset();
+}
+
+std::unique_ptr<TReason_For_Amendment_Form1> ReasonForAmendmentTest::makeDialog() {
+    const std::filesystem::path folder = folder_->path().toStdString();
+    return std::make_unique<TReason_For_Amendment_Form1>(ReasonDialogSettings::mainProgram(
+        [this] { return clientName_; }, [this] { return clientRef_; }, [this] { return title_; },
+        [this] { return userName_; }, [folder] { return folder; }, [this] { ++caretResets_; }));
+}
+
+void ReasonForAmendmentTest::typeReason(const QString& text) {
+    richtext::NotesEdit* box = dialog_->reasonBox();
+    box->setFocus();
+    for (const QChar c : text) {
+        if (c == u'\n')
+            QTest::keyClick(box, Qt::Key_Return);
+        else
+            QTest::keyClicks(box, QString(c));
+    }
+}
+
+void ReasonForAmendmentTest::window_hasNoCloseBoxStaysOnTopAndIsNotModal() {
+    const Qt::WindowFlags flags = dialog_->windowFlags();
+    QVERIFY(!(flags & Qt::WindowCloseButtonHint));
+    QVERIFY(flags & Qt::WindowStaysOnTopHint);
+    QVERIFY(flags & Qt::CustomizeWindowHint);
+    QCOMPARE(dialog_->windowModality(), Qt::NonModal);
+    QCOMPARE(dialog_->windowTitle(), QString("Reason For Amendment"));
+    QCOMPARE(dialog_->findChild<QPushButton*>("Save_Amendment_BitBtn1")->text(), QString("SAVE"));
+    QCOMPARE(dialog_->findChild<QLabel*>("Character_CountLabel1")->text(), QString("0 of 1024"));
+    QCOMPARE(dialog_->minimumSize(), dialog_->maximumSize());
+}
+
+void ReasonForAmendmentTest::activation_fillsFromMainWindowWholeAndMovesNotesCaret() {
+    dialog_->FormActivate();
+    QCOMPARE(shown("Client_Name_Amendment_Edit1"), clientName_);
+    QCOMPARE(shown("Clients_Ref_Amendment_Edit1"), clientRef_);
+    QCOMPARE(shown("Record_Name_Amend_Edit1"), title_);
+    QCOMPARE(shown("Username_Amendment_Edit1"), userName_);  // longer than a StampName, whole
+    QCOMPARE(shown("Date_Amendment_Edit1"), QString("25/12/2008"));
+    QCOMPARE(shown("Time_Amendment_Edit1"), QString("09:05:07"));
+    QCOMPARE(caretResets_, 1);
+    // Typed reasons are bold 12-point Times New Roman.
+    const QTextCharFormat typing = dialog_->reasonBox()->currentCharFormat();
+    QCOMPARE(typing.fontFamilies().toStringList().value(0), QString("Times New Roman"));
+    QCOMPARE(typing.fontPointSize(), 12.0);
+    QCOMPARE(typing.fontWeight(), int(QFont::Bold));
+}
+
+void ReasonForAmendmentTest::save_appendsExactlyOneLineOfSevenFields() {
+    dialog_->show();
+    dialog_->FormActivate();
+    typeReason("first\n\nthird");
+    QTest::mouseClick(dialog_->findChild<QPushButton*>("Save_Amendment_BitBtn1"), Qt::LeftButton);
+    QCOMPARE(fileBytes(logPath()), kHeaderAndPlaceholder +
+                                       "Smith\xAC"
+                                       "REF-1\xAC"
+                                       "Letter to court\xAC"
+                                       "averylonglogonname\xAC"
+                                       "25/12/2008\xAC"
+                                       "09:05:07\xAC"
+                                       "first  third\r\n");
+    QVERIFY(!dialog_->isVisible());
+    QVERIFY(prompts_->messages().empty());
+}
+
+void ReasonForAmendmentTest::save_secondEntryAppendsWithoutSecondHeader() {
+    dialog_->FormActivate();
+    typeReason("one");
+    dialog_->Save_Amendment_BitBtn1Click();
+    dialog_->clearReason();
+    title_ = "Other";
+    dialog_->FormActivate();
+    typeReason("two");
+    dialog_->Save_Amendment_BitBtn1Click();
+    const QList<QByteArray> lines = fileBytes(logPath()).split('\n');
+    QCOMPARE(lines.size(), 5);  // two leading lines, two entries, nothing after the last CR LF
+    QVERIFY(
+        lines[2].endsWith("\xAC"
+                          "one\r"));
+    QVERIFY(
+        lines[3].contains("\xAC"
+                          "Other\xAC"));
+    QVERIFY(
+        lines[3].endsWith("\xAC"
+                          "two\r"));
+}
+
+void ReasonForAmendmentTest::save_refusesEmptyFirstLine_data() {
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("nothing") << "";
+    QTest::newRow("text only on the second line") << "\nsecond line";
+}
+
+void ReasonForAmendmentTest::save_refusesEmptyFirstLine() {
+    QFETCH(QString, reason);
+    dialog_->show();
+    dialog_->FormActivate();
+    typeReason(reason);
+    prompts_->answer(richtext::Answer::Ok);
+    dialog_->Save_Amendment_BitBtn1Click();
+    QCOMPARE(prompts_->messages().size(), std::size_t(1));
+    QCOMPARE(prompts_->messages()[0].text, QString("You must enter a valid reason !!!!"));
+    QVERIFY(!QFile::exists(logPath()));
+    QVERIFY(dialog_->isVisible());
+}
+
+void ReasonForAmendmentTest::save_singleSpaceIsAValidReason() {
+    dialog_->FormActivate();
+    typeReason(" ");
+    dialog_->Save_Amendment_BitBtn1Click();
+    QVERIFY(fileBytes(logPath()).endsWith("09:05:07\xAC \r\n"));
+}
+
+void ReasonForAmendmentTest::counter_countsLineBreaksAsTwo() {
+    typeReason("ab\nc");
+    QCOMPARE(dialog_->findChild<QLabel*>("Character_CountLabel1")->text(), QString("5 of 1024"));
+}
+
+void ReasonForAmendmentTest::typing_stopsAtTheLimit() {
+    richtext::NotesEdit* box = dialog_->reasonBox();
+    box->setPlainText(QString(1020, u'x'));
+    box->moveCursor(QTextCursor::End);
+    typeReason("yyyyyy");
+    QCOMPARE(box->toPlainText().size(), 1024);
+    QCOMPARE(dialog_->findChild<QLabel*>("Character_CountLabel1")->text(), QString("1024 of 1024"));
+    // A line break needs room for two.
+    box->setPlainText(QString(1023, u'x'));
+    box->moveCursor(QTextCursor::End);
+    typeReason("\n");
+    QCOMPARE(box->toPlainText(), QString(1023, u'x'));
+}
+
+void ReasonForAmendmentTest::reactivation_takesTheOtherRecordAndANewTime() {
+    dialog_->FormActivate();
+    typeReason("why");
+    // The user goes back to the main window, loads another record, returns.
+    clientName_ = "Jones";
+    clientRef_ = "R2";
+    title_ = "Second title";
+    clock_->set({2008, 12, 26, 10, 0, 1});
+    dialog_->FormActivate();
+    dialog_->Save_Amendment_BitBtn1Click();
+    const store::AmendmentLogEntry logged =
+        store::AmendmentLog(folder_->path().toStdString()).readEntries().at(0);
+    QCOMPARE(logged, (store::AmendmentLogEntry{"Jones", "R2", "Second title", "averylonglogonname",
+                                               "26/12/2008", "10:00:01", "why"}));
+}
+
+void ReasonForAmendmentTest::save_refusesWhatTheLogCannotHold_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("separator in the reason")
+        << "Letter" << QString("costs %1 fees").arg(QChar(0xAC))
+        << QString(
+               "The reason holds the character \"%1\", which the amendment log uses to "
+               "separate its fields !!!!")
+               .arg(QChar(0xAC));
+    QTest::newRow("separator in the title")
+        << QString("A%1B").arg(QChar(0xAC)) << "why"
+        << QString(
+               "The record's title holds the character \"%1\", which the amendment log uses "
+               "to separate its fields !!!!")
+               .arg(QChar(0xAC));
+    QTest::newRow("character without a Windows-1252 form")
+        << "Letter" << QString("price %1").arg(QChar(0x20B9))
+        << QString(
+               "The reason holds the character \"%1\", which the amendment log can not store "
+               "!!!!")
+               .arg(QChar(0x20B9));
+}
+
+void ReasonForAmendmentTest::save_refusesWhatTheLogCannotHold() {
+    QFETCH(QString, title);
+    QFETCH(QString, reason);
+    QFETCH(QString, message);
+    // An earlier entry must come through untouched.
+    store::AmendmentLog(folder_->path().toStdString())
+        .append({"a", "b", "c", "d", "e", "f", "earlier"});
+    const QByteArray before = fileBytes(logPath());
+    title_ = title;
+    dialog_->show();
+    dialog_->FormActivate();
+    dialog_->reasonBox()->setPlainText(reason);
+    prompts_->answer(richtext::Answer::Ok);
+    dialog_->Save_Amendment_BitBtn1Click();
+    QCOMPARE(prompts_->messages().back().text, message);
+    QCOMPARE(fileBytes(logPath()), before);
+    QVERIFY(dialog_->isVisible());
+}
+
+void ReasonForAmendmentTest::save_unwritableLog_throwsAndStaysOpen() {
+    QVERIFY(QDir(folder_->path()).mkdir("Amendment.csv"));  // a folder cannot be appended to
+    dialog_->show();
+    dialog_->FormActivate();
+    typeReason("why");
+    QVERIFY_THROWS_EXCEPTION(FileError, dialog_->Save_Amendment_BitBtn1Click());
+    QVERIFY(dialog_->isVisible());
+}
+
+void ReasonForAmendmentTest::editorVariant_refreshesUserNameOnSaveAndRunsAfterSave() {
+    const std::filesystem::path folder = folder_->path().toStdString();
+    const int caretResetsBefore = caretResets_;
+    int ended = 0;
+    TReason_For_Amendment_Form1 editorDialog(ReasonDialogSettings::editor(
+        [] { return QString("Client"); }, [] { return QString("Ref"); },
+        [] { return QString("Title"); }, [folder] { return folder; }, [&ended] { ++ended; }));
+    editorDialog.FormActivate();
+    editorDialog.findChild<QLineEdit*>("Username_Amendment_Edit1")->setText("someone else");
+    editorDialog.reasonBox()->setPlainText("edited");
+    editorDialog.Save_Amendment_BitBtn1Click();
+    const store::AmendmentLogEntry logged = store::AmendmentLog(folder).readEntries().at(0);
+    QCOMPARE(QString::fromStdString(logged.user_name),
+             editorDialog.findChild<QLineEdit*>("Username_Amendment_Edit1")->text());
+    QVERIFY(logged.user_name != "someone else");
+    QCOMPARE(ended, 1);
+    QVERIFY(editorDialog.reasonBox()->acceptRichText());
+    QVERIFY(!dialog_->reasonBox()->acceptRichText());
+    QCOMPARE(caretResets_, caretResetsBefore);  // the editor leaves the main notes alone
+}
+
+QTEST_MAIN(ReasonForAmendmentTest)
+#include "ReasonForAmendmentTest.moc"
