@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
+#include <map>
 #include <memory>
 
 #include "app/reminders/MainWindowAccess.h"
@@ -38,37 +39,31 @@ public:
     QString title() const override { return titleBox; }
     QString fileName() const override { return fileNameBox; }
     QString folder() const override { return folderBox; }
-    QString fileType() const override { return fileTypeBox; }
     QString stampName() const override { return stamp; }
     std::filesystem::path workingFolder() const override { return folderPath; }
-    QString browserProgram() const override { return "explorer.exe"; }
     bool autoReschedule() const override { return viewRemindersMarker; }
-    QStringList allRecordTitles() const override { return titles; }
-    void loadRecord(std::size_t recordNumber) override {
-        loaded.push_back(recordNumber);
-        titleBox = titles.value(qsizetype(recordNumber));
-    }
     void clearRecord() override {
         ++cleared;
         titleBox.clear();
     }
-    int currentView() const override { return view; }
     void setCurrentView(int v) override { view = v; }
     void recheckCurrentView() override { ++rechecks; }
-    void showOnlyList(QListWidget* list) override { shownList = list; }
+    void showReminderList(int v, const std::optional<QStringList>& entries) override {
+        shownList = v;
+        if (entries)
+            lists[v] = *entries;
+    }
     void setListHeadings(const QString& h, const QString& s) override {
         heading = h;
         subHeading = s;
     }
 
-    QString titleBox, fileNameBox = "a.doc", folderBox = "/case/", fileTypeBox = "Document";
+    QString titleBox, fileNameBox = "a.doc", folderBox = "/case/";
     QString stamp = "jsmith";
     std::filesystem::path folderPath;
     bool viewRemindersMarker = false;
-    QStringList titles;
-    std::vector<std::size_t> loaded;
-    int cleared = 0, rechecks = 0, view = 4;
-    QListWidget* shownList = nullptr;
+    int cleared = 0, rechecks = 0, view = 4, shownList = -1;
+    std::map<int, QStringList> lists;
     QString heading, subHeading;
 };
 
@@ -91,13 +86,6 @@ ReminderRecord reminder(const std::string& title, const std::string& author, con
     return r;
 }
 
-QStringList itemsOf(const QListWidget& list) {
-    QStringList items;
-    for (int i = 0; i < list.count(); ++i)
-        items << list.item(i)->text();
-    return items;
-}
-
 }  // namespace
 
 class ReminderTest : public QObject {
@@ -110,10 +98,7 @@ private slots:
     void views_filterByDueDateAuthorAndStatus_data();
     void views_filterByDueDateAuthorAndStatus();
     void views_missingFileKeepsTheList();
-    void click_loadsFirstRecordOfTheTitleIgnoringCase();
     void click_withViewRemindersMarker_opensRescheduleDialog();
-    void click_descriptionWithoutRecord_reportsAndLoadsNothing();
-    void doubleClick_opensTheDocumentUnlessDummy();
     void reschedule_needsARecord();
     void addModify_refusalsAndQuestion();
 
@@ -155,8 +140,7 @@ private:
     std::unique_ptr<FakeMainWindow> main_;
     std::unique_ptr<TAdd_Record_For_Reminder_Form1> add_;
     std::unique_ptr<TRe_Schedule_Form> reschedule_;
-    std::array<std::unique_ptr<QListWidget>, 4> lists_;
-    std::unique_ptr<app::ReminderLists> views_;
+    std::unique_ptr<app::ReminderCommands> views_;
 };
 
 void ReminderTest::init() {
@@ -174,22 +158,14 @@ void ReminderTest::init() {
     platform::setFileAttributes(attributes_.get());
     main_ = std::make_unique<FakeMainWindow>();
     main_->folderPath = folder();
-    main_->titles = {"Alpha", "Beta", "alpha", "Gamma"};
     add_ = std::make_unique<TAdd_Record_For_Reminder_Form1>(*main_);
     reschedule_ = std::make_unique<TRe_Schedule_Form>(*main_);
-    for (auto& list : lists_)
-        list = std::make_unique<QListWidget>();
-    views_ = std::make_unique<app::ReminderLists>(
-        std::array<QListWidget*, 4>{lists_[0].get(), lists_[1].get(), lists_[2].get(),
-                                    lists_[3].get()},
-        *main_, *add_, *reschedule_);
+    views_ = std::make_unique<app::ReminderCommands>(*main_, *add_, *reschedule_);
 }
 
 void ReminderTest::cleanup() {
     QCOMPARE(prompts_->unusedAnswers(), 0);
     views_.reset();
-    for (auto& list : lists_)
-        list.reset();
     reschedule_.reset();
     add_.reset();
     main_.reset();
@@ -204,36 +180,27 @@ void ReminderTest::cleanup() {
 void ReminderTest::views_filterByDueDateAuthorAndStatus_data() {
     QTest::addColumn<int>("view");
     QTest::addColumn<QStringList>("listed");
-    QTest::addColumn<QString>("listName");
     QTest::addColumn<QString>("heading");
     QTest::addColumn<QString>("subHeading");
-    QTest::addColumn<QColor>("colour");
-    const QColor blue(0, 0, 255), red(255, 0, 0);
     QTest::newRow("11 all") << 11 << QStringList{"Yesterday", "Tomorrow", "Other's today", "Today"}
-                            << "All_Open_Reminders_ListBox1"
                             << "List of all created reminders"
-                            << "Displaying all open reminders" << blue;
+                            << "Displaying all open reminders";
     QTest::newRow("12 today") << 12 << QStringList{"Yesterday", "Other's today", "Today"}
-                              << "All_Open_Reminders_For_Today_ListBox1"
                               << "List of all created reminders"
-                              << "Displaying all open reminders for today" << red;
+                              << "Displaying all open reminders for today";
     QTest::newRow("14 user") << 14 << QStringList{"Yesterday", "Tomorrow", "Today"}
-                             << "All_Open_Reminders_by_user_ListBox1"
                              << "List of all reminders created by: jsmith"
-                             << "Displaying all open reminders" << blue;
-    QTest::newRow("15 user today") << 15 << QStringList{"Yesterday", "Today"}
-                                   << "All_Open_Reminders_For_Today_by_user_ListBox1"
-                                   << "List of all reminders created by: jsmith"
-                                   << "Displaying all open reminders for Today" << red;
+                             << "Displaying all open reminders";
+    QTest::newRow("15 user today")
+        << 15 << QStringList{"Yesterday", "Today"} << "List of all reminders created by: jsmith"
+        << "Displaying all open reminders for Today";
 }
 
 void ReminderTest::views_filterByDueDateAuthorAndStatus() {
     QFETCH(int, view);
     QFETCH(QStringList, listed);
-    QFETCH(QString, listName);
     QFETCH(QString, heading);
     QFETCH(QString, subHeading);
-    QFETCH(QColor, colour);
     // Today is 15/03/2009; the days are in different months and years so
     // that only the yyyymmdd key orders them right.
     writeReminders({reminder("Yesterday", "jsmith", "14/03/2009"),
@@ -243,82 +210,45 @@ void ReminderTest::views_filterByDueDateAuthorAndStatus() {
                     reminder("Today", "jsmith", "15/03/2009")});
     main_->titleBox = "Alpha";
     views_->showView(view);
-    QListWidget* list = views_->list(view);
-    QCOMPARE(list->objectName(), listName);
-    QCOMPARE(itemsOf(*list), listed);
-    QCOMPARE(list->item(0)->toolTip(), listed[0]);
-    QCOMPARE(main_->shownList, list);
+    QCOMPARE(main_->lists[view], listed);
+    QCOMPARE(main_->shownList, view);
     QCOMPARE(main_->view, view);
     QCOMPARE(main_->heading, heading);
     QCOMPARE(main_->subHeading, subHeading);
     QCOMPARE(main_->cleared, 1);
     QVERIFY(main_->titleBox.isEmpty());
-    QCOMPARE(list->palette().color(QPalette::Text), colour);
-    QVERIFY(!list->isSortingEnabled());
     QVERIFY(attributes_->isHidden(reminderPath().toStdString()));
 }
 
 void ReminderTest::views_missingFileKeepsTheList() {
     writeReminders({reminder("Alpha", "jsmith", "14/03/2009")});
     views_->showView(11);
-    QCOMPARE(itemsOf(*views_->list(11)), QStringList{"Alpha"});
+    QCOMPARE(main_->lists[11], QStringList{"Alpha"});
     QFile::remove(reminderPath());
+    main_->lists[11] = QStringList{"kept"};
     views_->showView(11);
-    QCOMPARE(itemsOf(*views_->list(11)), QStringList{"Alpha"});
+    QCOMPARE(main_->lists[11], QStringList{"kept"});
+    QCOMPARE(main_->shownList, 11);
     QVERIFY(!QFile::exists(reminderPath()));
-    // Menu captions name the user.
-    QCOMPARE(app::reminderMenuCaption(*app::reminderView(14), "jsmith"),
-             QString("Show All Reminders for: jsmith"));
-    QCOMPARE(app::reminderMenuCaption(*app::reminderView(15), "jsmith"),
-             QString("Show All Todays Reminders For: jsmith"));
-    QCOMPARE(app::reminderMenuCaption(*app::reminderView(11), "jsmith"),
-             QString("Show All Reminders (All users)"));
-    QCOMPARE(app::reminderMenuCaption(*app::reminderView(12), "jsmith"),
-             QString("Show All Todays Reminders (All Users)"));
-}
-
-void ReminderTest::click_loadsFirstRecordOfTheTitleIgnoringCase() {
-    writeReminders(
-        {reminder("alpha", "jsmith", "14/03/2009"), reminder("Gamma", "x", "14/03/2009")});
-    views_->showView(11);
-    QListWidget* list = views_->list(11);
-    views_->reminderClick(list->item(0));
-    views_->reminderClick(list->item(1));
-    QCOMPARE(main_->loaded, (std::vector<std::size_t>{0, 3}));  // "alpha" loads "Alpha"
-    QVERIFY(!reschedule_->isVisible());
+    // Record views are not reminder views.
+    main_->shownList = -1;
+    views_->showView(4);
+    QCOMPARE(main_->shownList, -1);
 }
 
 void ReminderTest::click_withViewRemindersMarker_opensRescheduleDialog() {
     writeReminders({reminder("Beta", "jsmith", "14/03/2009")});
+    main_->titleBox = "Beta";
+    views_->reminderLoaded();
+    QVERIFY(!reschedule_->isVisible());
     main_->viewRemindersMarker = true;
-    views_->showView(11);
-    views_->reminderClick(views_->list(11)->item(0));
-    QCOMPARE(main_->loaded, std::vector<std::size_t>{1});
+    views_->reminderLoaded();
     QVERIFY(reschedule_->isVisible());
     reschedule_->FormActivate();
     QCOMPARE(reschedule_->position(), std::size_t(0));
     QCOMPARE(
         child<QLineEdit>(reschedule_.get(), "Re_Schedule_Reminder_File_Description_Edit1")->text(),
         QString("Beta"));
-}
-
-void ReminderTest::click_descriptionWithoutRecord_reportsAndLoadsNothing() {
-    writeReminders({reminder("Purged", "jsmith", "14/03/2009")});
-    views_->showView(11);
-    QVERIFY_THROWS_EXCEPTION(FileError, views_->reminderClick(views_->list(11)->item(0)));
-    QVERIFY(main_->loaded.empty());
-}
-
-void ReminderTest::doubleClick_opensTheDocumentUnlessDummy() {
-    main_->folderBox = "/case/";
-    main_->fileNameBox = "a b.doc";
-    views_->reminderDoubleClick();
-    QCOMPARE(
-        launcher_->calls,
-        (std::vector<LaunchCall>{{LaunchCall::Kind::OpenWith, "explorer.exe", "/case/a b.doc"}}));
-    main_->fileTypeBox = "Dummy";
-    views_->reminderDoubleClick();
-    QCOMPARE(launcher_->calls.size(), std::size_t(1));
 }
 
 void ReminderTest::reschedule_needsARecord() {
@@ -332,7 +262,7 @@ void ReminderTest::reschedule_needsARecord() {
 
 void ReminderTest::addModify_refusalsAndQuestion() {
     prompts_->answer(richtext::Answer::Ok);
-    views_->AddModifyRemindersClick();
+    views_->AddModifyReminders1Click();
     QCOMPARE(prompts_->messages().back().text,
              QString("To add a reminder you must select a record first !!!!"));
     QCOMPARE(main_->rechecks, 1);
@@ -340,7 +270,7 @@ void ReminderTest::addModify_refusalsAndQuestion() {
 
     // No reminder file: it is made empty (and hidden), and the add dialog opens.
     main_->titleBox = "Alpha";
-    views_->AddModifyRemindersClick();
+    views_->AddModifyReminders1Click();
     QVERIFY(QFile::exists(reminderPath()));
     QCOMPARE(QFileInfo(reminderPath()).size(), 0);
     QVERIFY(attributes_->isHidden(reminderPath().toStdString()));
@@ -355,12 +285,12 @@ void ReminderTest::addModify_refusalsAndQuestion() {
         "You can not create a new reminder for this record, do you want to Re-schedule the "
         "existing one instead !!!!";
     prompts_->answer(richtext::Answer::Cancel);
-    views_->AddModifyRemindersClick();
+    views_->AddModifyReminders1Click();
     QCOMPARE(prompts_->messages().back().text, question);
     QCOMPARE(prompts_->messages().back().buttons, richtext::Buttons::YesCancel);
     QVERIFY(!add_->isVisible() && !reschedule_->isVisible());
     prompts_->answer(richtext::Answer::Yes);
-    views_->AddModifyRemindersClick();
+    views_->AddModifyReminders1Click();
     QVERIFY(reschedule_->isVisible());
     QVERIFY(!add_->isVisible());
     QCOMPARE(reminderBytes(), before);
