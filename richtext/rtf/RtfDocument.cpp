@@ -21,9 +21,12 @@ namespace vantor::richtext::rtf {
 namespace {
 
 constexpr double kTwipsPerPixel = 15.0;  // 1440 twips an inch, 96 pixels an inch
-// Pictures are decoded only while they stay in proportion to a notes file;
-// past these they are shown as the placeholder and kept byte for byte.
+// Pictures are decoded only while they stay in proportion to the notes
+// file (a few bytes of PNG can declare a huge image); past these they are
+// shown as the placeholder and kept byte for byte.
 constexpr qint64 kMaxPicturePixels = 16LL * 1024 * 1024;
+constexpr qint64 kDecodedBytesFloor = 32LL * 1024 * 1024;
+constexpr qint64 kDecodedBytesPerFileByte = 32;
 constexpr qint64 kMaxDecodedBytes = 256LL * 1024 * 1024;
 
 QTextListFormat::Style listStyle(ListKind kind) {
@@ -59,9 +62,11 @@ public:
     Builder(const Model& model, QTextDocument& document) : model_(model), document_(document) {}
 
     void build() {
+        // Loading is not an edit the user can undo, nor a change to save.
+        const bool undo = document_.isUndoRedoEnabled();
+        document_.setUndoRedoEnabled(false);
         document_.clear();
         QTextCursor cursor(&document_);
-        cursor.beginEditBlock();
         bool freshBlock = true;
         for (const Block& block : model_.blocks) {
             if (block.isTable) {
@@ -76,7 +81,8 @@ public:
                 freshBlock = false;
             }
         }
-        cursor.endEditBlock();
+        document_.setUndoRedoEnabled(undo);
+        document_.setModified(false);
     }
 
 private:
@@ -271,12 +277,17 @@ private:
         const QSize size = reader.size();
         const qint64 pixels = qint64(size.width()) * size.height();
         if (size.isEmpty() || pixels > kMaxPicturePixels ||
-            decodedBytes_ + pixels * 4 > kMaxDecodedBytes) {
+            decodedBytes_ + pixels * 4 > decodedBudget()) {
             return {};
         }
         QImage image = reader.read();
         decodedBytes_ += image.sizeInBytes();
         return image;
+    }
+
+    qint64 decodedBudget() const {
+        return std::min(kMaxDecodedBytes,
+                        kDecodedBytesFloor + kDecodedBytesPerFileByte * model_.sourceBytes);
     }
 
     const Model& model_;

@@ -123,6 +123,7 @@ struct Model {
     std::vector<ListLevels> lists;  // by \ls number
     int documentCodepage = 1252;
     int defaultFont = -1;
+    qint64 sourceBytes = 0;
 
     const Font* font(int number) const;
     const QColor* color(int index) const;

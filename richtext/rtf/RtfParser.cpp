@@ -1508,7 +1508,9 @@ bool looksLikeRtf(const QByteArray& bytes) {
 }
 
 Model parse(const QByteArray& bytes) {
-    return Parser(bytes).run();
+    Model model = Parser(bytes).run();
+    model.sourceBytes = bytes.size();
+    return model;
 }
 
 Model parsePlainText(const QByteArray& bytes) {

@@ -252,6 +252,29 @@ TEST(RtfReaderTest, showsPicturesQtDecodesAndPlaceholdersForTheRest) {
               u"A photo:  and a metafile:  and an object:  end.\n");
 }
 
+TEST(RtfReaderTest, aSmallPictureDeclaringAHugeImageIsNotDecoded) {
+    // 69 bytes of PNG that claim 5000 x 5000 pixels (100 MB decoded).
+    const QByteArray rtf =
+        "{\\rtf1 {\\pict\\pngblip "
+        "89504e470d0a1a0a0000000d4948445200001388000013880802000000d2fa109c0000000c4944"
+        "4154789c6360a03d00000064000186643c350000000049454e44ae426082}}";
+    QTextDocument document;
+    readRtf(rtf, document);
+    const QTextCharFormat format = fragments(document).at(0).charFormat();
+    ASSERT_TRUE(format.isImageFormat());
+    EXPECT_EQ(format.toImageFormat().name(), QString::fromLatin1(rtf::kPlaceholderName));
+    EXPECT_EQ(format.property(rtf::kPictureData).toByteArray().size(), 69);
+}
+
+TEST(RtfReaderTest, loadingIsNeitherAnEditNorAnUndoStep) {
+    QTextDocument document;
+    QTextCursor(&document).insertText("old notes");
+    readRtf(fixture("richedit_formatting.rtf"), document);
+    EXPECT_FALSE(document.isModified());
+    EXPECT_FALSE(document.isUndoAvailable());
+    EXPECT_TRUE(document.isUndoRedoEnabled());
+}
+
 // Hostile or broken input: load what can be read, quickly, never crash.
 TEST(RtfReaderTest, survivesBrokenInput) {
     const std::string deep =
