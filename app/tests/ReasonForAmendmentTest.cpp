@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -16,6 +17,7 @@
 #include "platform/Errors.h"
 #include "richtext/NotesEdit.h"
 #include "richtext/ScriptedPrompts.h"
+#include "richtext/SpellingSupport.h"
 #include "store/AmendmentLog.h"
 
 using namespace vantor;
@@ -130,6 +132,14 @@ void ReasonForAmendmentTest::window_hasNoCloseBoxStaysOnTopAndIsNotModal() {
     QCOMPARE(dialog_->findChild<QPushButton*>("Save_Amendment_BitBtn1")->text(), QString("SAVE"));
     QCOMPARE(dialog_->findChild<QLabel*>("Character_CountLabel1")->text(), QString("0 of 1024"));
     QCOMPARE(dialog_->minimumSize(), dialog_->maximumSize());
+    // The reason box's menu, and live correction in it.
+    const std::unique_ptr<QMenu> menu(dialog_->reasonBox()->createPopupMenu(QPoint(1, 1)));
+    QStringList captions;
+    for (const QAction* action : menu->actions())
+        captions << action->text();
+    QCOMPARE(captions, (QStringList{"Cu&t", "&Copy", "&Paste"}));
+    if (auto* spelling = richtext::SpellingSupport::of(dialog_->reasonBox()))
+        QVERIFY(spelling->liveCorrection());
 }
 
 void ReasonForAmendmentTest::activation_fillsFromMainWindowWholeAndMovesNotesCaret() {

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -279,6 +280,13 @@ void ViewAmendmentsTest::find_placedBesideTheViewer_selectsOrBeeps() {
     QCOMPARE(prompts_->findsShown()[0].topLeft,
              viewer_->frameGeometry().topLeft() + QPoint(400, 50));
     QCOMPARE(prompts_->findsShown()[0].owner, viewer_.get());
+    {
+        const std::unique_ptr<QMenu> menu(viewer_->display()->createPopupMenu(QPoint(1, 1)));
+        QStringList captions;
+        for (const QAction* action : menu->actions())
+            captions << action->text();
+        QCOMPARE(captions, (QStringList{"Find", "Cu&t", "&Copy", "&Paste"}));
+    }
     const QString text = viewer_->display()->toPlainText();
     prompts_->pressFindNext("costs");
     QCOMPARE(viewer_->display()->textCursor().selectionStart(), int(text.indexOf("costs")));
