@@ -12,14 +12,16 @@ class QTextDocument;
 
 namespace vantor::richtext {
 
-// Replaces the document's content with the file's. Never throws on bad
-// input: loads what can be read.
+// Replaces the document's content with the file's, leaving it unmodified
+// and with nothing to undo. Never throws on bad input: loads what can be
+// read. Pictures Qt cannot show (metafiles, embedded objects) appear as a
+// placeholder and are kept for writeRtf() byte for byte.
 void readRtf(const QByteArray& bytes, QTextDocument& document);
 
 QByteArray writeRtf(const QTextDocument& document);
 
 // The file's text without building a document: paragraphs end in a newline,
-// list items keep the number the file shows, table cells are separated by
+// list items keep the number the file shows (bullets as "\u2022"), table cells are separated by
 // tabs and rows end in a newline; pictures leave nothing. Reads what
 // readRtf() reads, plain text included.
 QString rtfToPlainText(const QByteArray& bytes);
