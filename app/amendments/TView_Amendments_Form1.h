@@ -61,10 +61,4 @@ private:
 // "Amendment Logs" in the main window: the viewer for the shown record.
 void showAmendmentViewer(TView_Amendments_Form1& viewer, const QString& mainWindowTitle);
 
-// The main window's button is available exactly when the shown record has a
-// modified-by stamp.
-inline bool amendmentLogsAvailable(const QString& modifiedBy) {
-    return !modifiedBy.isEmpty();
-}
-
 }  // namespace vantor::app

@@ -367,8 +367,6 @@ void ViewAmendmentsTest::amendmentLogsButton_needsARecord() {
     app::showAmendmentViewer(*viewer_, "Letter");
     QVERIFY(viewer_->isVisible());
     QTRY_COMPARE(displayLines(*viewer_), kHeading + entryLines("Smith", "R1", "Letter", "one"));
-    QVERIFY(!app::amendmentLogsAvailable(""));
-    QVERIFY(app::amendmentLogsAvailable("jsmith"));
 }
 
 QTEST_MAIN(ViewAmendmentsTest)
