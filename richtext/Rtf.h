@@ -21,9 +21,9 @@ void readRtf(const QByteArray& bytes, QTextDocument& document);
 QByteArray writeRtf(const QTextDocument& document);
 
 // The file's text without building a document: paragraphs end in a newline,
-// list items keep the number the file shows (bullets as "\u2022"), table cells are separated by
-// tabs and rows end in a newline; pictures leave nothing. Reads what
-// readRtf() reads, plain text included.
+// list items keep the number the file shows (bullets become U+2022), table
+// cells are separated by tabs and rows end in a newline; pictures leave
+// nothing. Reads what readRtf() reads, plain text included.
 QString rtfToPlainText(const QByteArray& bytes);
 
 // File forms: throw vantor::FileError naming the operation, path and reason.
