@@ -168,7 +168,7 @@ void TForm2Test::init() {
 }
 
 void TForm2Test::cleanup() {
-    QCOMPARE(prompts_->unusedAnswers(), 0);
+    const int unused = prompts_->unusedAnswers();
     prompts_.reset();
     sound_.reset();
     platform::setLauncher(nullptr);
@@ -176,6 +176,7 @@ void TForm2Test::cleanup() {
     platform::setClock(nullptr);
     QDir::setCurrent(previousFolder_);
     dir_.reset();
+    QCOMPARE(unused, 0);
 }
 
 std::unique_ptr<TForm2> TForm2Test::makeForm(AccessLevel level) {
@@ -498,6 +499,7 @@ void TForm2Test::openDocument_browserUnlessDummy() {
     auto form = makeForm();
     auto* master = list(*form, "listoffiles1");
     const QModelIndex first = master->model()->index(0, 0);
+    QTest::mousePress(master->viewport(), Qt::LeftButton, {}, master->visualRect(first).center());
     QTest::mouseDClick(master->viewport(), Qt::LeftButton, {}, master->visualRect(first).center());
     QTest::keyClick(master, Qt::Key_Return);
     const platform::LaunchCall expected{platform::LaunchCall::Kind::OpenWith, "firefox",
@@ -781,9 +783,12 @@ void TForm2Test::modify_titleChangeRefusedForUser() {
 }
 
 void TForm2Test::modify_administratorRenamesEverywhere() {
+    CaseRecord closedElsewhere = makeRecord("Jones", "R2", "Closed", "c.doc");
+    closedElsewhere.status = "CLOSED";
+    closedElsewhere.closed_by = "bob";
     writeRegister({makeRecord("Smith", "R1", "Beta", "b.doc"),
                    makeRecord("Smith", "R1", "Alpha", "a.doc"),
-                   makeRecord("Smith", "R1", "Gamma", "g.doc")});
+                   makeRecord("Smith", "R1", "Gamma", "g.doc"), closedElsewhere});
     store::ReminderFile reminders(folder());
     store::ReminderRecord closedReminder;
     closedReminder.description = "Gamma";
@@ -794,6 +799,11 @@ void TForm2Test::modify_administratorRenamesEverywhere() {
     reminders.append(openReminder);
 
     auto form = makeForm(AccessLevel::Administrator);
+    // With an argument Modify starts disabled; the closed-stamp rule enables
+    // it once the closed-by box changes.
+    QVERIFY(!button(*form, "Modify_Record")->isEnabled());
+    clickEntry(list(*form, "listoffiles1"), 3);
+    QVERIFY(button(*form, "Modify_Record")->isEnabled());
     edit(*form, "Clients_Name_Edit1")->setText("Smith");
     edit(*form, "Clients_Ref_Edit1")->setText("R1");
     trigger(*form, "Openrecords1");
@@ -806,7 +816,7 @@ void TForm2Test::modify_administratorRenamesEverywhere() {
     click(button(*form, "Modify_Record"));
 
     QCOMPARE(reg().readOne(2).title, "Aardvark");
-    QCOMPARE(form->masterTitles(), (QStringList{"Beta", "Alpha", "Aardvark"}));
+    QCOMPARE(form->masterTitles(), (QStringList{"Beta", "Alpha", "Aardvark", "Closed"}));
     // The shown filtered list keeps its order ignoring case.
     QCOMPARE(open->titles(), (QStringList{"Aardvark", "Alpha", "Beta"}));
     QCOMPARE(open->selectedTitle(), "Aardvark");

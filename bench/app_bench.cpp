@@ -1,0 +1,211 @@
+// The main record window on registers of 1,000 and 100,000 records, each
+// measured beside the store's read of all titles in the same run:
+//   the shown master list: the window created and shown on the register
+//       (start-up reads every title into the master list);
+//   one filtered view: one client's open records;
+//   loading one record whose notes file is a 100 KB RTF document.
+// Counters: subject_ms, baseline_ms (the store's read of all titles) and ratio.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTextDocument>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "app/shell/TForm2.h"
+#include "app/shell/TitleList.h"
+#include "richtext/NotesEdit.h"
+#include "richtext/Rtf.h"
+#include "store/CaseRegister.h"
+#include "store/Records.h"
+
+namespace fs = std::filesystem;
+using namespace vantor;
+
+namespace {
+
+class BenchGate : public app::GateState {
+public:
+    QString authorisationCode() const override { return QStringLiteral("demo"); }
+    QString caseTitleText() const override { return QStringLiteral("Benchmark case"); }
+};
+
+fs::path benchRoot() {
+    static const fs::path folder = [] {
+        fs::path p = fs::temp_directory_path() / ("vantor-app-bench-" + std::to_string(::getpid()));
+        fs::create_directories(p);
+        return p;
+    }();
+    return folder;
+}
+
+// Record 0 and 1 carry the 100 KB notes; 100 clients, one record in five closed.
+fs::path makeRegister(std::size_t records) {
+    const fs::path folder = benchRoot() / std::to_string(records);
+    if (fs::exists(folder / "vantorwick.dat")) {
+        return folder;
+    }
+    fs::create_directories(folder);
+    std::string bytes;
+    bytes.reserve(records * store::RecordLayout<store::CaseRecord>::size);
+    for (std::size_t i = 0; i < records; ++i) {
+        store::CaseRecord r;
+        r.client_name = "Client " + std::to_string(i % 100);
+        r.client_ref = "REF" + std::to_string(i % 100);
+        r.status = i % 5 == 4 ? "CLOSED" : "OPEN";
+        r.title = "Document " + std::to_string(i) + " of the case bundle";
+        r.file_name = "document-" + std::to_string(i) + ".pdf";
+        r.file_path = folder.string() + "/";
+        r.file_type = "Document";
+        r.case_notes = i < 2 ? "Yes" : "No";
+        r.created_by = "demo";
+        r.created_date = "13/12/2026";
+        r.created_at = "10:00";
+        bytes += store::encodeRecord(r);
+    }
+    std::ofstream(folder / "vantorwick.dat", std::ios::binary) << bytes;
+
+    // About 100 KB of notes: paragraphs of ordinary words.
+    QString text;
+    const QString paragraph = QStringLiteral(
+        "The witness stated that she had seen the defendant leave the building shortly after "
+        "nine in the evening, carrying a large bag, and that the street lights were on. ");
+    while (text.size() < 100 * 1024) {
+        text += paragraph + paragraph + QLatin1Char('\n');
+    }
+    QTextDocument notes;
+    notes.setPlainText(text);
+    for (int i = 0; i < 2; ++i) {
+        richtext::saveRtfFile(
+            QString::fromStdString(
+                (folder / ("document-" + std::to_string(i) + ".pdf.txt")).string()),
+            notes);
+    }
+    return folder;
+}
+
+double msSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+double readAllTitlesMs(const fs::path& folder) {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(store::CaseRegister(folder).readAllTitles());
+    return msSince(start);
+}
+
+struct Totals {
+    double subject = 0;
+    double baseline = 0;
+    void report(benchmark::State& state) const {
+        const double n = static_cast<double>(state.iterations());
+        state.counters["subject_ms"] = subject / n;
+        state.counters["baseline_ms"] = baseline / n;
+        state.counters["ratio"] = baseline > 0 ? subject / baseline : 0;
+    }
+};
+
+void enter(const fs::path& folder) {
+    fs::current_path(folder);
+    qputenv("VANTORWICK_R", QByteArray::fromStdString(folder.string()));
+}
+
+void BM_ShownMasterList(benchmark::State& state) {
+    const fs::path folder = makeRegister(static_cast<std::size_t>(state.range(0)));
+    enter(folder);
+    const BenchGate gate;
+    Totals totals;
+    for (auto _ : state) {
+        totals.baseline += readAllTitlesMs(folder);
+        const auto start = std::chrono::steady_clock::now();
+        app::TForm2 form(gate, app::AccessLevel::Unrestricted);
+        form.show();
+        QApplication::processEvents();
+        totals.subject += msSince(start);
+        if (form.masterTitles().size() != state.range(0)) {
+            state.SkipWithError("master list incomplete");
+        }
+    }
+    totals.report(state);
+}
+
+void BM_FilteredView(benchmark::State& state) {
+    const fs::path folder = makeRegister(static_cast<std::size_t>(state.range(0)));
+    enter(folder);
+    const BenchGate gate;
+    app::TForm2 form(gate, app::AccessLevel::Unrestricted);
+    form.show();
+    QApplication::processEvents();
+    auto* name = form.findChild<QLineEdit*>(QStringLiteral("Clients_Name_Edit1"));
+    auto* ref = form.findChild<QLineEdit*>(QStringLiteral("Clients_Ref_Edit1"));
+    auto* openView = form.findChild<QAction*>(QStringLiteral("Openrecords1"));
+    auto* list = form.findChild<app::TitleList*>(QStringLiteral("listofopenfiles1"));
+    Totals totals;
+    for (auto _ : state) {
+        totals.baseline += readAllTitlesMs(folder);
+        name->setText(QStringLiteral("Client 7"));
+        ref->setText(QStringLiteral("REF7"));
+        const auto start = std::chrono::steady_clock::now();
+        openView->trigger();
+        QApplication::processEvents();
+        totals.subject += msSince(start);
+        benchmark::DoNotOptimize(list->count());
+    }
+    totals.report(state);
+}
+
+void BM_LoadRecordWith100KbNotes(benchmark::State& state) {
+    const fs::path folder = makeRegister(static_cast<std::size_t>(state.range(0)));
+    enter(folder);
+    const BenchGate gate;
+    app::TForm2 form(gate, app::AccessLevel::Unrestricted);
+    form.show();
+    QApplication::processEvents();
+    auto* master = form.findChild<app::TitleList*>(QStringLiteral("listoffiles1"));
+    Totals totals;
+    int row = 0;
+    for (auto _ : state) {
+        totals.baseline += readAllTitlesMs(folder);
+        row = 1 - row;  // a change of selection loads
+        const auto start = std::chrono::steady_clock::now();
+        master->setCurrentIndex(master->model()->index(row, 0));
+        QApplication::processEvents();
+        totals.subject += msSince(start);
+        if (form.notes()->document()->characterCount() < 100 * 1024) {
+            state.SkipWithError("notes not loaded");
+        }
+    }
+    totals.report(state);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ShownMasterList)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FilteredView)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadRecordWith100KbNotes)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    fs::current_path(fs::temp_directory_path());
+    fs::remove_all(benchRoot(), ignored);
+    return 0;
+}
