@@ -9,7 +9,7 @@ AppWindows::AppWindows(AccessLevel level, std::filesystem::path workingFolder,
       Form1(std::make_unique<TForm1>(level_, workingFolder_, std::move(endProgram),
                                      std::move(capsLock))) {
     QObject::connect(Form1.get(), &TForm1::codeAccepted, Form1.get(), [this] {
-        // TODO: show the main record window first.
+        Form2->show();
         Form1->hide();
     });
 }

@@ -10,6 +10,7 @@
 #include "app/shell/AccessLevel.h"
 #include "app/shell/CapsLock.h"
 #include "app/shell/TForm1.h"
+#include "app/shell/TForm2.h"
 
 namespace vantor::app {
 
@@ -27,6 +28,7 @@ public:
     void showGate();
 
     TForm1& gate() const { return *Form1; }
+    TForm2& mainWindow() const { return *Form2; }
 
 private:
     AccessLevel level_;
@@ -36,7 +38,7 @@ private:
     // window may keep a reference to any created before it). A new window is
     // one more line here.
     std::unique_ptr<TForm1> Form1;
-    // TODO: the main record window TForm2 goes here.
+    std::unique_ptr<TForm2> Form2 = std::make_unique<TForm2>(*Form1, level_);
 };
 
 }  // namespace vantor::app

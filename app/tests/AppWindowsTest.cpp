@@ -79,6 +79,7 @@ void AppWindowsTest::init() {
     attributes_ = std::make_unique<vantor::platform::MemoryFileAttributes>();
     vantor::platform::setFileAttributes(attributes_.get());
     endRequests_ = 0;
+    std::ofstream(folder_ / "vantorwick.dat", std::ios::binary);  // an empty register
     std::ofstream(folder_ / "vantorwick.dll", std::ios::binary)
         << vantor::store::encodeRecord(vantor::store::AccessCodeRecord{
                vantor::store::transformAccessCode("Key42"), "Smith Estate"});
@@ -108,6 +109,7 @@ void AppWindowsTest::matchingCode_hidesGateForMainWindow() {
     gate.setAuthorisationCode(QStringLiteral("Key42"));
     QTest::mouseClick(gate.findChild<QPushButton*>(QStringLiteral("AuthButton1")), Qt::LeftButton);
     QVERIFY(!gate.isVisible());
+    QCOMPARE(visibleWindows(), QWidgetList{&windows->mainWindow()});
     QCOMPARE(endRequests_, 0);
     // The gate stays alive: the main window reads its code and title.
     QCOMPARE(gate.authorisationCode(), QStringLiteral("Key42"));
