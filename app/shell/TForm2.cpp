@@ -116,6 +116,9 @@ TForm2::~TForm2() = default;
 
 void TForm2::buildLayout() {
     setFixedSize(kClientWidth, kClientHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
     // A fixed border and no border icons.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
@@ -306,6 +309,7 @@ void TForm2::buildLayout() {
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
     Timer1->start();
+    Timer1Timer();  // the clock shows from the start, not after the first second
 
     // Wiring of the record boxes and buttons.
     connect(Record_Closed_by_Name_Edit1, &QLineEdit::textChanged, this,

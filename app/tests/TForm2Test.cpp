@@ -258,6 +258,7 @@ void TForm2Test::startup_listsEveryTitleInFileOrder() {
     QVERIFY(find<QAction>(*form, "AllRecords1")->isChecked());
     QVERIFY(!find<QAction>(*form, "Openrecords1")->isChecked());
     QCOMPARE(form->currentView(), 4);
+    QCOMPARE(find<QLabel>(*form, "Date_Display_Label1")->text(), "Date/Time: 09/03/2024, 09:05:42");
 }
 
 void TForm2Test::startup_controlsByAccessLevel_data() {
