@@ -21,6 +21,7 @@
 #include "platform/Paths.h"
 #include "platform/Programs.h"
 #include "richtext/Ansi.h"
+#include "richtext/ErrorHandler.h"
 #include "richtext/LinkHook.h"
 #include "richtext/NotesEdit.h"
 #include "richtext/Prompts.h"
@@ -109,7 +110,9 @@ TForm2::TForm2(const GateState& gate, AccessLevel level, QWidget* parent)
     };
     buildLayout();
     buildMenus();
-    FormCreate();
+    // A file that cannot be read stops the set-up where it failed; the
+    // window is still there, as the program starts before the gate is shown.
+    richtext::runReportingErrors([this] { FormCreate(); });
 }
 
 TForm2::~TForm2() = default;

@@ -80,6 +80,7 @@ private slots:
 
     void startup_withoutRegister_reportsNotInstalled();
     void startup_listsEveryTitleInFileOrder();
+    void startup_unreadableRegister_reportedAndWindowOpens();
     void startup_controlsByAccessLevel_data();
     void startup_controlsByAccessLevel();
     void startup_editorChoiceAndCaption();
@@ -259,6 +260,24 @@ void TForm2Test::startup_listsEveryTitleInFileOrder() {
     QVERIFY(!find<QAction>(*form, "Openrecords1")->isChecked());
     QCOMPARE(form->currentView(), 4);
     QCOMPARE(find<QLabel>(*form, "Date_Display_Label1")->text(), "Date/Time: 09/03/2024, 09:05:42");
+    QVERIFY(!button(*form, "Keyword_Search_BitBtn1")->isEnabled());
+
+    // The keyword search program in the product folder enables its button.
+    std::filesystem::create_directory(folder() / "AstroGrep");
+    const auto program = folder() / "AstroGrep" / "AstroGrep";
+    std::ofstream(program) << "#!/bin/sh\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    QVERIFY(button(*makeForm(), "Keyword_Search_BitBtn1")->isEnabled());
+}
+
+void TForm2Test::startup_unreadableRegister_reportedAndWindowOpens() {
+    std::filesystem::create_directory(folder() / "vantorwick.dat");  // cannot be read as a file
+    prompts_->answer(Answer::Ok);
+    auto form = makeForm();
+    QCOMPARE(prompts_->messages().size(), std::size_t{1});
+    QVERIFY(prompts_->messages()[0].text.contains("vantorwick.dat"));
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->masterTitles(), QStringList{});
 }
 
 void TForm2Test::startup_controlsByAccessLevel_data() {
