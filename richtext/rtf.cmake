@@ -37,12 +37,15 @@ if(VANTOR_FUZZ)
         message(FATAL_ERROR "VANTOR_FUZZ needs clang (CMAKE_CXX_COMPILER=clang++)")
     endif()
     add_executable(rtf_fuzzer fuzz/RtfFuzzTarget.cpp)
-    target_compile_options(rtf_fuzzer PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_compile_options(rtf_fuzzer PRIVATE -fsanitize=fuzzer,address,undefined
+        -fno-sanitize-recover=undefined)
     target_link_options(rtf_fuzzer PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_libraries(rtf_fuzzer PRIVATE vantor_richtext)
 endif()
 if(VANTOR_FUZZ)
     # Coverage for the reader's code, which lives in the library.
-    target_compile_options(vantor_richtext PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
+    # Undefined behaviour stops the run like a crash does.
+    target_compile_options(vantor_richtext PRIVATE -fsanitize=fuzzer-no-link,address,undefined
+        -fno-sanitize-recover=undefined)
     target_link_options(vantor_richtext INTERFACE -fsanitize=address,undefined)
 endif()

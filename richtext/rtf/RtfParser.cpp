@@ -1465,14 +1465,15 @@ private:
 
 }  // namespace
 
+// \picw and \pich are pixels for bitmaps; the goal sizes are twips.
 int Picture::displayWidthTwips() const {
-    const int base = picwGoal > 0 ? picwGoal : picw * 15;
-    return static_cast<int>(std::min<long long>(1LL * base * scaleX / 100, 31680 * 4));
+    const long long base = picwGoal > 0 ? picwGoal : 15LL * picw;
+    return static_cast<int>(std::min<long long>(base * scaleX / 100, 31680 * 4));
 }
 
 int Picture::displayHeightTwips() const {
-    const int base = pichGoal > 0 ? pichGoal : pich * 15;
-    return static_cast<int>(std::min<long long>(1LL * base * scaleY / 100, 31680 * 4));
+    const long long base = pichGoal > 0 ? pichGoal : 15LL * pich;
+    return static_cast<int>(std::min<long long>(base * scaleY / 100, 31680 * 4));
 }
 
 const Font* Model::font(int number) const {

@@ -266,6 +266,15 @@ TEST(RtfReaderTest, aSmallPictureDeclaringAHugeImageIsNotDecoded) {
     EXPECT_EQ(format.property(rtf::kPictureData).toByteArray().size(), 69);
 }
 
+TEST(RtfReaderTest, absurdPictureSizesAreCapped) {
+    QTextDocument document;
+    readRtf("{\\rtf1{\\pict\\wmetafile8\\picw999999999\\pich2147483647\\picscaley1000 00}}",
+            document);
+    const QTextImageFormat image = fragments(document).at(0).charFormat().toImageFormat();
+    EXPECT_EQ(image.width(), 31680 * 4 / 15.0);
+    EXPECT_EQ(image.height(), 31680 * 4 / 15.0);
+}
+
 TEST(RtfReaderTest, loadingIsNeitherAnEditNorAnUndoStep) {
     QTextDocument document;
     QTextCursor(&document).insertText("old notes");
