@@ -10,8 +10,28 @@
 
 namespace vantor::app {
 
+namespace {
+
+// Every entry is as wide as the lists' horizontal extent, so the scroll bar
+// reaches the end of a long title whatever entry comes first.
+class TitleModel : public QStringListModel {
+public:
+    TitleModel(int rowHeight, QObject* parent) : QStringListModel(parent), rowHeight_(rowHeight) {}
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::SizeHintRole) {
+            return QSize(TitleList::kHorizontalExtent, rowHeight_);
+        }
+        return QStringListModel::data(index, role);
+    }
+
+private:
+    int rowHeight_;
+};
+
+}  // namespace
+
 TitleList::TitleList(const QString& objectName, bool sorted, QWidget* parent)
-    : QListView(parent), model_(new QStringListModel(this)), sorted_(sorted) {
+    : QListView(parent), model_(new TitleModel(fontMetrics().height() + 2, this)), sorted_(sorted) {
     setObjectName(objectName);
     setModel(model_);
     setUniformItemSizes(true);

@@ -16,6 +16,9 @@ namespace vantor::app {
 class TitleList : public QListView {
     Q_OBJECT
 public:
+    // Entries up to this many pixels wide can be scrolled into view.
+    static constexpr int kHorizontalExtent = 2048;
+
     // `sorted`: the list keeps its entries in order, ignoring letter case.
     TitleList(const QString& objectName, bool sorted, QWidget* parent = nullptr);
 

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <fstream>
@@ -251,6 +252,9 @@ void TForm2Test::startup_listsEveryTitleInFileOrder() {
           "All_Open_Reminders_For_Today_by_user_ListBox1"}) {
         QVERIFY2(!list(*form, hidden)->isVisible(), hidden);
     }
+    auto* master = list(*form, "listoffiles1");
+    QCOMPARE(master->horizontalScrollBar()->maximum(),
+             TitleList::kHorizontalExtent - master->viewport()->width());
     QCOMPARE(find<QLabel>(*form, "Label3")->text(), "List all (Open and Closed) Records !!!!");
     QCOMPARE(find<QLabel>(*form, "Label3")->x(), 744);
     auto* label7 = find<QLabel>(*form, "Label7");
@@ -1143,6 +1147,25 @@ void TForm2Test::notes_findClearAndFont() {
     click(button(*form, "Font_Button"));
     QCOMPARE(notes->currentAttributes().font().family(), "Courier New");
     QCOMPARE(notes->toPlainText(), "one two one");
+
+    // The buttons over the notes act on the notes.
+    click(button(*form, "Select_All_Button"));
+    QCOMPARE(notes->textCursor().selectedText(), "one two one");
+
+    // "Remove Format" > "Red" re-inserts the selection in one uniform style.
+    QMenu* removeFormat = nullptr;
+    for (QAction* a : menu->actions()) {
+        if (a->menu() != nullptr) {
+            removeFormat = a->menu();
+        }
+    }
+    QCOMPARE(removeFormat->actions().size(), 8);
+    removeFormat->actions()[1]->trigger();
+    QCOMPARE(notes->toPlainText(), "one two one");
+    QTextCursor first(notes->document());
+    first.movePosition(QTextCursor::Right);
+    QCOMPARE(first.charFormat().foreground().color(), QColor(0xFF, 0, 0));
+    QCOMPARE(first.charFormat().fontWeight(), int(QFont::Bold));
 
     // Clear asks, empties and restores the typing attributes.
     QAction* clear = nullptr;
