@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "app/shell/TForm1.h"
 #include "app/shell/TitleList.h"
 #include "platform/Clock.h"
 #include "platform/Logon.h"
@@ -99,7 +100,7 @@ void setComboText(QComboBox* combo, const QString& text) {
 }  // namespace
 
 TForm2::TForm2(const GateState& gate, AccessLevel level, QWidget* parent)
-    : QWidget(parent), gate_(gate), level_(level), endProgram_([] { QApplication::quit(); }) {
+    : QWidget(parent), gate_(gate), level_(level), endProgram_(quitEventLoop) {
     setObjectName(QStringLiteral("Form2"));
     showNoFurtherSearchResults = [] {
         prompts().ask(Message{QStringLiteral("Vantorwick Has Finished Searching This Record !!!!"),
