@@ -4,9 +4,11 @@
 // are checked byte for byte through the store.
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -16,6 +18,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <fstream>
 
 #include "app/shell/TForm2.h"
@@ -532,6 +535,16 @@ void TForm2Test::openDocument_browserUnlessDummy() {
     clickEntry(master, 1);
     QTest::keyClick(master, Qt::Key_Enter);
     QCOMPARE(launcher_.calls.size(), std::size_t{2});
+
+    // Hovering an entry shows its full text; below the entries nothing.
+    QHelpEvent onEntry(QEvent::ToolTip, master->visualRect(first).center(),
+                       master->viewport()->mapToGlobal(master->visualRect(first).center()));
+    QApplication::sendEvent(master->viewport(), &onEntry);
+    QCOMPARE(QToolTip::text(), "Doc");
+    const QPoint below(5, master->viewport()->height() - 5);
+    QHelpEvent offEntries(QEvent::ToolTip, below, master->viewport()->mapToGlobal(below));
+    QApplication::sendEvent(master->viewport(), &offEntries);
+    QTRY_VERIFY(!QToolTip::isVisible());
 }
 
 void TForm2Test::filteredViews_refuseWithoutClientAndRef() {
