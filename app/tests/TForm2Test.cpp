@@ -408,6 +408,12 @@ void TForm2Test::exit_asksOnlyWhenNotesModified() {
     QCOMPARE(prompts_->messages().back().text,
              "The Records Summary, Has been Modified, Do You Really Want To Exit !!!!");
     QCOMPARE(prompts_->messages().back().buttons, richtext::Buttons::YesNo);
+
+    // Closing the window ends the program without the question.
+    const std::size_t asked = prompts_->messages().size();
+    form->close();
+    QCOMPARE(ended, 3);
+    QCOMPARE(prompts_->messages().size(), asked);
 }
 
 // --- loading records and the lists -------------------------------------------
