@@ -8,6 +8,10 @@
 //   TForm2Lists.cpp     the list views, loading a record, opening its document
 //   TForm2Commands.cpp  New, Modify, Delete, close/re-open, Clear, Attach, beep
 //   TForm2Notes.cpp     the notes panel: buttons, pop-up menu, find, font, clear
+//
+// Commands of other windows (reminder views, amendment log, client details,
+// printing, HTML, companions, side windows) have one empty handler each here,
+// already wired to their button, key or menu entry, to be filled in.
 
 #include <QString>
 #include <QStringList>
