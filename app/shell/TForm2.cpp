@@ -15,6 +15,11 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "app/amendments/TReason_For_Amendment_Form1.h"
+#include "app/amendments/TView_Amendments_Form1.h"
+#include "app/reminders/MainWindowAccess.h"
+#include "app/reminders/ReminderForms.h"
+#include "app/reminders/ReminderViews.h"
 #include "app/shell/TForm1.h"
 #include "app/shell/TitleList.h"
 #include "platform/Clock.h"
@@ -114,9 +119,8 @@ TForm2::TForm2(const GateState& gate, AccessLevel level, QWidget* parent)
     // A file that cannot be read stops the set-up where it failed; the
     // window is still there, as the program starts before the gate is shown.
     richtext::runReportingErrors([this] { FormCreate(); });
+    createAmendmentAndReminderWindows();
 }
-
-TForm2::~TForm2() = default;
 
 void TForm2::buildLayout() {
     setFixedSize(kClientWidth, kClientHeight);
@@ -357,7 +361,12 @@ void TForm2::buildLayout() {
         if (list == nullptr) {
             continue;
         }
-        connect(list, &TitleList::entrySelected, this, [this, list] { listoffiles1Click(list); });
+        if (view.kind == ViewKind::Reminders) {
+            connect(list, &TitleList::entrySelected, this, [this, list] { reminderClick(list); });
+        } else {
+            connect(list, &TitleList::entrySelected, this,
+                    [this, list] { listoffiles1Click(list); });
+        }
         connect(list, &TitleList::entryOpened, this, &TForm2::listoffiles1DblClick);
     }
 }

@@ -43,6 +43,12 @@ class NotesEdit;
 namespace vantor::app {
 
 class TitleList;
+class TReason_For_Amendment_Form1;
+class TView_Amendments_Form1;
+class TAdd_Record_For_Reminder_Form1;
+class TRe_Schedule_Form;
+class ReminderCommands;
+class MainWindowAccess;
 
 class TForm2 : public QWidget {
     Q_OBJECT
@@ -80,6 +86,16 @@ public:
     // amendment after Modify (when LogAmendments.txt exists) and the notice
     // at the end of a notes search.
     std::function<void()> showReasonForAmendment;
+
+    // The amendment and reminder windows, created with this one.
+    TReason_For_Amendment_Form1& reasonForAmendmentForm() const {
+        return *Reason_For_Amendment_Form1;
+    }
+    TView_Amendments_Form1& viewAmendmentsForm() const { return *View_Amendments_Form1; }
+    TAdd_Record_For_Reminder_Form1& addReminderForm() const {
+        return *Add_Record_For_Reminder_Form1;
+    }
+    TRe_Schedule_Form& rescheduleForm() const { return *Re_Schedule_Form; }
     std::function<void()> showNoFurtherSearchResults;
 
 protected:
@@ -127,11 +143,11 @@ private:
     void ClosedRecordsby1Click() { filteredViewClick(7); }
     void ModifiedRecordsby1Click() { filteredViewClick(8); }
     void DeletedRecordsby1Click() { filteredViewClick(9); }
-    // The reminder views; filled in with the reminders.
-    void Show_All_Reminders_Popup1Click() {}
-    void Show_All_Todays_Reminders_Popup1Click() {}
-    void Show_All_Reminders_ForClick() {}
-    void Show_All_Todays_Reminders_ForClick() {}
+    // The reminder views (TForm2Reminders.cpp).
+    void Show_All_Reminders_Popup1Click();
+    void Show_All_Todays_Reminders_Popup1Click();
+    void Show_All_Reminders_ForClick();
+    void Show_All_Todays_Reminders_ForClick();
     void runView(int position);
     void checkViewEntry(int position);
     void showList(TitleList* list);
@@ -140,12 +156,12 @@ private:
     void listoffiles1Click(TitleList* list);
     void listoffiles1DblClick();
     // The lists' pop-up entries of later windows.
-    void AddModifyReminders1Click() {}
+    void AddModifyReminders1Click();
     void PrintThePhysicalDocument1Click() {}
     void CreateAPrintingList1Click() {}
     void CreateAHTMLFile1Click() {}
     void CreateAMainMenu1Click() {}
-    void Re_Schedule1Click() {}
+    void Re_Schedule1Click();
     TitleList* listOfView(int position) const;
 
     // TForm2Commands.cpp
@@ -186,7 +202,7 @@ private:
     void EditWord1Click() {}
     void ShowBackgroundClick() {}
     void KeywordSearchClick() {}
-    void AmendmentLogClick() {}
+    void AmendmentLogClick();
 
     const GateState& gate_;
     AccessLevel level_;
@@ -273,6 +289,18 @@ private:
     std::array<QAction*, 16> viewEntries_{};
     std::array<QAction*, 3> editorEntries_{};
     QLineEdit* boxMenuTarget_ = nullptr;  // the box whose pop-up menu is open
+
+    // TForm2Reminders.cpp: the amendment and reminder windows, destroyed
+    // before the controls they read.
+    class ReminderAccess;
+    void createAmendmentAndReminderWindows();
+    void reminderClick(TitleList* list);
+    std::unique_ptr<MainWindowAccess> reminderAccess_;
+    std::unique_ptr<TReason_For_Amendment_Form1> Reason_For_Amendment_Form1;
+    std::unique_ptr<TView_Amendments_Form1> View_Amendments_Form1;
+    std::unique_ptr<TAdd_Record_For_Reminder_Form1> Add_Record_For_Reminder_Form1;
+    std::unique_ptr<TRe_Schedule_Form> Re_Schedule_Form;
+    std::unique_ptr<ReminderCommands> reminders_;
 };
 
 }  // namespace vantor::app
