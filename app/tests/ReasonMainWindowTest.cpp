@@ -1,0 +1,154 @@
+// Amendment logging as the main window drives it: Modify with logging on
+// opens the reason dialog, whose save logs the shown record, and the
+// "Amendment Logs" button shows the record's entries.
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <fstream>
+
+#include "app/amendments/TReason_For_Amendment_Form1.h"
+#include "app/amendments/TView_Amendments_Form1.h"
+#include "app/shell/TForm2.h"
+#include "app/shell/TitleList.h"
+#include "platform/Clock.h"
+#include "platform/FileAttributes.h"
+#include "platform/Logon.h"
+#include "richtext/NotesEdit.h"
+#include "richtext/ScriptedPrompts.h"
+#include "store/AmendmentLog.h"
+#include "store/CaseRegister.h"
+
+using namespace vantor;
+using namespace vantor::app;
+using richtext::Answer;
+
+namespace {
+
+class FakeGate : public GateState {
+public:
+    QString authorisationCode() const override { return "jsmith"; }
+    QString caseTitleText() const override { return "Crown v Example"; }
+};
+
+}  // namespace
+
+class ReasonMainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void modify_withLogging_opensEmptiedDialogThatLogsTheRecord();
+    void amendmentLogsButton_showsTheRecordsEntries();
+
+private:
+    std::filesystem::path folder() const { return dir_->path().toStdString(); }
+    template <class T>
+    T* find(QObject& parent, const char* name) {
+        T* child = parent.findChild<T*>(QLatin1String(name));
+        if (!child)
+            qFatal("no control %s", name);
+        return child;
+    }
+    std::unique_ptr<TForm2> makeForm() {
+        auto form = std::make_unique<TForm2>(gate_, AccessLevel::Unrestricted);
+        form->setEndProgram([] {});
+        form->show();
+        form->FormActivate();
+        auto* list = find<TitleList>(*form, "listoffiles1");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, 0)).center());
+        return form;
+    }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString previousFolder_;
+    FakeGate gate_;
+    std::unique_ptr<richtext::ScriptedPrompts> prompts_;
+    platform::FixedClock clock_{{2009, 3, 15, 14, 7, 9}};
+    platform::MemoryFileAttributes attributes_;
+};
+
+void ReasonMainWindowTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    previousFolder_ = QDir::currentPath();
+    QDir::setCurrent(dir_->path());
+    qputenv("VANTORWICK_R", dir_->path().toLocal8Bit());
+    prompts_ = std::make_unique<richtext::ScriptedPrompts>();
+    platform::setFileAttributes(&attributes_);
+    platform::setClock(&clock_);
+    QTest::failOnWarning(QRegularExpression("unscripted prompt"));
+    store::CaseRecord r;
+    r.client_name = "Smith";
+    r.client_ref = "R1";
+    r.status = "OPEN";
+    r.title = "Letter";
+    r.file_name = "letter.doc";
+    r.file_path = dir_->path().toStdString() + "/";
+    r.file_type = "Document";
+    r.case_notes = "No";
+    r.created_by = "jsmith";
+    const store::CaseRegister reg(folder());
+    reg.createEmpty();
+    reg.append(r);
+}
+
+void ReasonMainWindowTest::cleanup() {
+    const int unused = prompts_->unusedAnswers();
+    prompts_.reset();
+    platform::setFileAttributes(nullptr);
+    platform::setClock(nullptr);
+    QDir::setCurrent(previousFolder_);
+    dir_.reset();
+    QCOMPARE(unused, 0);
+}
+
+void ReasonMainWindowTest::modify_withLogging_opensEmptiedDialogThatLogsTheRecord() {
+    std::ofstream(folder() / "LogAmendments.txt") << "on";
+    auto form = makeForm();
+    TReason_For_Amendment_Form1& dialog = form->reasonForAmendmentForm();
+    dialog.reasonBox()->setPlainText("left from before");
+    prompts_->answer(Answer::Yes);
+    QTest::mouseClick(find<QPushButton>(*form, "Modify_Record"), Qt::LeftButton);
+    QVERIFY(dialog.isVisible());
+    QVERIFY(dialog.reasonBox()->toPlainText().isEmpty());
+    dialog.FormActivate();
+    QCOMPARE(find<QLineEdit>(dialog, "Record_Name_Amend_Edit1")->text(), QString("Letter"));
+    QTest::keyClicks(dialog.reasonBox(), "typo fixed");
+    QTest::mouseClick(find<QPushButton>(dialog, "Save_Amendment_BitBtn1"), Qt::LeftButton);
+    QVERIFY(!dialog.isVisible());
+    const std::vector<store::AmendmentLogEntry> entries =
+        store::AmendmentLog(folder()).readEntries();
+    QCOMPARE(entries.size(), std::size_t(1));
+    QCOMPARE(entries[0], (store::AmendmentLogEntry{"Smith", "R1", "Letter", platform::logonName(),
+                                                   "15/03/2009", "14:07:09", "typo fixed"}));
+}
+
+void ReasonMainWindowTest::amendmentLogsButton_showsTheRecordsEntries() {
+    const store::AmendmentLog log(folder());
+    log.append({"Smith", "R1", "Letter", "u", "15/03/2009", "14:07:09", "first"});
+    log.append({"Jones", "R2", "Other", "u", "15/03/2009", "14:07:09", "second"});
+    auto form = makeForm();
+    auto* button = find<QPushButton>(*form, "Amendment_Log_Button1");
+    QVERIFY(!button->isEnabled());  // the record has no modified-by stamp yet
+    prompts_->answer(Answer::Yes);
+    QTest::mouseClick(find<QPushButton>(*form, "Modify_Record"), Qt::LeftButton);
+    QVERIFY(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    TView_Amendments_Form1& viewer = form->viewAmendmentsForm();
+    QVERIFY(viewer.isVisible());
+    viewer.FormActivate();
+    const QString shown = viewer.display()->toPlainText();
+    QVERIFY(shown.contains("first"));
+    QVERIFY(!shown.contains("second"));
+    QCOMPARE(viewer.windowTitle(), QString("Amendments For:- Letter"));
+}
+
+QTEST_MAIN(ReasonMainWindowTest)
+#include "ReasonMainWindowTest.moc"

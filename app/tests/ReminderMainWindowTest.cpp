@@ -1,0 +1,271 @@
+// The reminder views and commands as the main window offers them: the
+// heading menu's four views, a click and a double-click on a reminder, and
+// the two pop-up commands that open the reminder dialogs.
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <fstream>
+
+#include "app/reminders/ReminderForms.h"
+#include "app/shell/TForm2.h"
+#include "app/shell/TitleList.h"
+#include "platform/Clock.h"
+#include "platform/FileAttributes.h"
+#include "platform/Launcher.h"
+#include "richtext/ScriptedPrompts.h"
+#include "store/CaseRegister.h"
+#include "store/ReminderFile.h"
+
+using namespace vantor;
+using namespace vantor::app;
+using richtext::Answer;
+
+namespace {
+
+class FakeGate : public GateState {
+public:
+    QString authorisationCode() const override { return "jsmith"; }
+    QString caseTitleText() const override { return "Crown v Example"; }
+};
+
+store::CaseRecord record(const std::string& title, const std::string& type = "Document") {
+    store::CaseRecord r;
+    r.client_name = "Smith";
+    r.client_ref = "R1";
+    r.status = "OPEN";
+    r.title = title;
+    r.file_name = title + ".doc";
+    r.file_path = "/case/";
+    r.file_type = type;
+    r.case_notes = "No";
+    r.created_by = "jsmith";
+    r.created_date = "01/02/2009";
+    r.created_at = "10:00";
+    return r;
+}
+
+store::ReminderRecord reminder(const std::string& title, const std::string& author,
+                               const std::string& due) {
+    store::ReminderRecord r;
+    r.description = title;
+    r.author = author;
+    r.due_date = due;
+    r.due_time = "10:30";
+    r.due_key = store::dueKeyOf(due);
+    return r;
+}
+
+}  // namespace
+
+class ReminderMainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void views_fromTheHeadingMenu();
+    void click_loadsTheRecordAndDoubleClickOpensIt();
+    void click_withViewRemindersMarker_opensRescheduleDialog();
+    void commands_refuseWithoutARecord();
+    void addModify_opensAddDialogOrAsksToReschedule();
+
+private:
+    std::filesystem::path folder() const { return dir_->path().toStdString(); }
+    std::unique_ptr<TForm2> makeForm() {
+        auto form = std::make_unique<TForm2>(gate_, AccessLevel::Unrestricted);
+        form->setEndProgram([] {});
+        form->show();
+        form->FormActivate();
+        return form;
+    }
+    template <class T>
+    T* find(QObject& parent, const char* name) {
+        T* child = parent.findChild<T*>(QLatin1String(name));
+        if (!child)
+            qFatal("no control %s", name);
+        return child;
+    }
+    void clickEntry(TitleList* list, int row) {
+        const QModelIndex index = list->model()->index(row, 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+    }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString previousFolder_;
+    FakeGate gate_;
+    std::unique_ptr<richtext::ScriptedPrompts> prompts_;
+    platform::FixedClock clock_{{2009, 3, 15, 14, 7, 9}};
+    platform::RecordingLauncher launcher_;
+    platform::MemoryFileAttributes attributes_;
+};
+
+void ReminderMainWindowTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    previousFolder_ = QDir::currentPath();
+    QDir::setCurrent(dir_->path());
+    qputenv("VANTORWICK_R", dir_->path().toLocal8Bit());
+    prompts_ = std::make_unique<richtext::ScriptedPrompts>();
+    launcher_.calls.clear();
+    platform::setLauncher(&launcher_);
+    platform::setFileAttributes(&attributes_);
+    platform::setClock(&clock_);
+    QTest::failOnWarning(QRegularExpression("unscripted prompt"));
+    const store::CaseRegister reg(folder());
+    reg.createEmpty();
+    for (const auto& r : {record("Alpha"), record("Beta", "Dummy"), record("alpha")})
+        reg.append(r);
+}
+
+void ReminderMainWindowTest::cleanup() {
+    const int unused = prompts_->unusedAnswers();
+    prompts_.reset();
+    platform::setLauncher(nullptr);
+    platform::setFileAttributes(nullptr);
+    platform::setClock(nullptr);
+    QDir::setCurrent(previousFolder_);
+    dir_.reset();
+    QCOMPARE(unused, 0);
+}
+
+void ReminderMainWindowTest::views_fromTheHeadingMenu() {
+    const store::ReminderFile file(folder());
+    file.append(reminder("Alpha", "jsmith", "14/03/2009"));
+    file.append(reminder("Beta", "other", "16/03/2009"));
+    file.append(reminder("alpha", "other", "15/03/2009"));
+    auto form = makeForm();
+    clickEntry(find<TitleList>(*form, "listoffiles1"), 0);
+    QCOMPARE(find<QLineEdit>(*form, "filetitleedit1")->text(), QString("Alpha"));
+
+    struct Case {
+        const char* entry;
+        int view;
+        const char* list;
+        QStringList titles;
+        QString heading, subHeading;
+    };
+    const Case cases[] = {
+        {"Show_All_Reminders_Popup1",
+         11,
+         "All_Open_Reminders_ListBox1",
+         {"Alpha", "Beta", "alpha"},
+         "List of all created reminders",
+         "Displaying all open reminders"},
+        {"Show_All_Todays_Reminders_Popup1",
+         12,
+         "All_Open_Reminders_For_Today_ListBox1",
+         {"Alpha", "alpha"},
+         "List of all created reminders",
+         "Displaying all open reminders for today"},
+        {"Show_All_Reminders_For",
+         14,
+         "All_Open_Reminders_by_user_ListBox1",
+         {"Alpha"},
+         "List of all reminders created by: jsmith",
+         "Displaying all open reminders"},
+        {"Show_All_Todays_Reminders_For",
+         15,
+         "All_Open_Reminders_For_Today_by_user_ListBox1",
+         {"Alpha"},
+         "List of all reminders created by: jsmith",
+         "Displaying all open reminders for Today"},
+    };
+    for (const Case& c : cases) {
+        find<QAction>(*form, c.entry)->trigger();
+        auto* list = find<TitleList>(*form, c.list);
+        QVERIFY2(list->isVisible(), c.entry);
+        QVERIFY(!find<TitleList>(*form, "listoffiles1")->isVisible());
+        QCOMPARE(list->titles(), c.titles);
+        QCOMPARE(form->currentView(), c.view);
+        QVERIFY(find<QAction>(*form, c.entry)->isChecked());
+        QCOMPARE(find<QLabel>(*form, "Label3")->text(), c.heading);
+        QCOMPARE(find<QLabel>(*form, "Label7")->text(), c.subHeading);
+        QVERIFY(find<QLineEdit>(*form, "filetitleedit1")->text().isEmpty());
+    }
+}
+
+void ReminderMainWindowTest::click_loadsTheRecordAndDoubleClickOpensIt() {
+    const store::ReminderFile file(folder());
+    file.append(reminder("alpha", "jsmith", "14/03/2009"));
+    file.append(reminder("Beta", "jsmith", "14/03/2009"));
+    auto form = makeForm();
+    find<QAction>(*form, "Show_All_Reminders_Popup1")->trigger();
+    auto* list = find<TitleList>(*form, "All_Open_Reminders_ListBox1");
+    clickEntry(list, 0);
+    // Letter case is not looked at: the first record of the title loads.
+    QCOMPARE(form->currentRecordNumber(), 0);
+    QCOMPARE(find<QLineEdit>(*form, "filetitleedit1")->text(), QString("Alpha"));
+    QVERIFY(!form->rescheduleForm().isVisible());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                       list->visualRect(list->model()->index(0, 0)).center());
+    QCOMPARE(launcher_.calls,
+             (std::vector<platform::LaunchCall>{
+                 {platform::LaunchCall::Kind::OpenWith, "explorer.exe", "/case/Alpha.doc"}}));
+    clickEntry(list, 1);  // a Dummy record opens nothing
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                       list->visualRect(list->model()->index(1, 0)).center());
+    QCOMPARE(launcher_.calls.size(), std::size_t(1));
+}
+
+void ReminderMainWindowTest::click_withViewRemindersMarker_opensRescheduleDialog() {
+    store::ReminderFile(folder()).append(reminder("Beta", "jsmith", "14/03/2009"));
+    std::ofstream(folder() / "viewreminders.txt") << "on";
+    auto form = makeForm();
+    find<QAction>(*form, "Show_All_Reminders_Popup1")->trigger();
+    clickEntry(find<TitleList>(*form, "All_Open_Reminders_ListBox1"), 0);
+    QVERIFY(form->rescheduleForm().isVisible());
+    form->rescheduleForm().FormActivate();
+    QCOMPARE(form->rescheduleForm().position(), std::size_t(0));
+    QCOMPARE(find<QLineEdit>(form->rescheduleForm(), "Re_Schedule_Reminder_File_Description_Edit1")
+                 ->text(),
+             QString("Beta"));
+}
+
+void ReminderMainWindowTest::commands_refuseWithoutARecord() {
+    auto form = makeForm();
+    find<QAction>(*form, "Show_All_Reminders_Popup1")->trigger();
+    prompts_->answer(Answer::Ok);
+    find<QAction>(*form, "Re_Schedule1")->trigger();
+    QCOMPARE(prompts_->messages().back().text,
+             QString("To Re-schedule a reminder you must first select a record !!!!"));
+    QVERIFY(find<QAction>(*form, "Show_All_Reminders_Popup1")->isChecked());
+    prompts_->answer(Answer::Ok);
+    find<QAction>(*form, "AddModifyReminders1")->trigger();
+    QCOMPARE(prompts_->messages().back().text,
+             QString("To add a reminder you must select a record first !!!!"));
+    QVERIFY(!form->addReminderForm().isVisible());
+    QVERIFY(!form->rescheduleForm().isVisible());
+}
+
+void ReminderMainWindowTest::addModify_opensAddDialogOrAsksToReschedule() {
+    auto form = makeForm();
+    clickEntry(find<TitleList>(*form, "listoffiles1"), 0);
+    find<QAction>(*form, "AddModifyReminders1")->trigger();
+    QVERIFY(form->addReminderForm().isVisible());
+    form->addReminderForm().FormActivate();
+    prompts_->answer(Answer::Yes);
+    QTest::mouseClick(find<QPushButton>(form->addReminderForm(), "Add_Reminder_BitBtn1"),
+                      Qt::LeftButton);
+    const store::ReminderRecord added = store::ReminderFile(folder()).readAt(0);
+    QCOMPARE(added.description, std::string("Alpha"));
+    QCOMPARE(added.document_file_name, std::string("Alpha.doc"));
+    QCOMPARE(added.document_folder, std::string("/case/"));
+    QCOMPARE(added.author, std::string("jsmith"));
+    QCOMPARE(added.due_key, std::string("20090315"));
+
+    prompts_->answer(Answer::Yes);
+    find<QAction>(*form, "AddModifyReminders1")->trigger();
+    QCOMPARE(prompts_->messages().back().text,
+             QString("You can not create a new reminder for this record, do you want to "
+                     "Re-schedule the existing one instead !!!!"));
+    QVERIFY(form->rescheduleForm().isVisible());
+}
+
+QTEST_MAIN(ReminderMainWindowTest)
+#include "ReminderMainWindowTest.moc"
