@@ -24,13 +24,13 @@
 #include <functional>
 
 #include "richtext/RedirectPage.h"
+#include "richtext/TTemp_Html_File_Form.h"
 
 class QWidget;
 
 namespace vantor::richtext {
 
 class NotesEdit;
-class TTemp_Html_File_Form;
 
 enum class LinkConfirmation {
     None,            // open at once
