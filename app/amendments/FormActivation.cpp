@@ -33,26 +33,32 @@ FormActivation::FormActivation(QWidget* form, std::function<void()> onActivate)
     : QObject(form), form_(form), onActivate_(std::move(onActivate)) {
     form->installEventFilter(this);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
-        if (window && window != form_->windowHandle()) {
-            previousWindow_ = window;
-            previousSeen_ = true;
+        const QWindow* own = form_->windowHandle();
+        if (own && focusWindow_ == own && window && window != own) {
+            lostTo_ = window;
+            lostToWindow_ = true;
         }
+        focusWindow_ = window;
     });
 }
 
-bool FormActivation::cameFromOwnPrompt() const {
-    if (!previousSeen_)
+bool FormActivation::backFromOwnPrompt() const {
+    if (!lostToWindow_)
         return false;
     // Message boxes are gone by the time their owner is active again.
-    if (previousWindow_.isNull())
+    if (lostTo_.isNull())
         return true;
-    const QWidget* previous = widgetOfWindow(previousWindow_);
-    return previous && isPromptWidget(previous);
+    const QWidget* widget = widgetOfWindow(lostTo_);
+    return widget && isPromptWidget(widget);
 }
 
 bool FormActivation::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == form_ && event->type() == QEvent::WindowActivate && !cameFromOwnPrompt())
-        onActivate_();
+    if (watched == form_ && event->type() == QEvent::WindowActivate) {
+        const bool fromPrompt = backFromOwnPrompt();
+        lostToWindow_ = false;
+        if (!fromPrompt)
+            onActivate_();
+    }
     return QObject::eventFilter(watched, event);
 }
 

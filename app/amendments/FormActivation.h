@@ -22,12 +22,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool cameFromOwnPrompt() const;
+    bool backFromOwnPrompt() const;
 
     QWidget* form_;
     std::function<void()> onActivate_;
-    QPointer<QWindow> previousWindow_;
-    bool previousSeen_ = false;
+    QPointer<QWindow> focusWindow_;
+    // The window this form last lost the focus to, when it lost it to one of
+    // the program's windows.
+    QPointer<QWindow> lostTo_;
+    bool lostToWindow_ = false;
 };
 
 }  // namespace vantor::app
