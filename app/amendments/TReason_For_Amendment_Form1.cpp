@@ -221,6 +221,26 @@ bool TReason_For_Amendment_Form1::storable(const QString& value, const QString& 
     return true;
 }
 
+std::string TReason_For_Amendment_Form1::loggable(const QString& value, const QString& what) const {
+    std::string out;
+    bool replaced = false;
+    for (QChar c : value) {
+        const std::optional<std::string> byte = richtext::toAnsi(QString(c));
+        if (!byte || byte->front() == store::kAmendmentSeparator) {
+            out += '-';
+            replaced = true;
+        } else {
+            out += *byte;
+        }
+    }
+    if (replaced) {
+        richtext::prompts().inform(QString("The %1 holds a character which the amendment log can not "
+                                           "store; it is logged with \"-\" in its place !!!!")
+                                       .arg(what));
+    }
+    return out;
+}
+
 void TReason_For_Amendment_Form1::Save_Amendment_BitBtn1Click() {
     if (settings_.refreshUserNameOnSave)
         userName_->setText(settings_.userName());
@@ -231,14 +251,14 @@ void TReason_For_Amendment_Form1::Save_Amendment_BitBtn1Click() {
     }
     store::AmendmentLogEntry entry;
     std::string flatReason;
-    if (!storable(clientName_->text(), "client's name", entry.client_name) ||
-        !storable(clientRef_->text(), "client's reference", entry.client_ref) ||
-        !storable(recordName_->text(), "record's title", entry.record_name) ||
-        !storable(userName_->text(), "user name", entry.user_name) ||
-        !storable(date_->text(), "date", entry.date_amended) ||
-        !storable(time_->text(), "time", entry.time_amended) ||
-        !storable(reason, "reason", flatReason))
+    if (!storable(reason, "reason", flatReason))
         return;
+    entry.client_name = loggable(clientName_->text(), "client's name");
+    entry.client_ref = loggable(clientRef_->text(), "client's reference");
+    entry.record_name = loggable(recordName_->text(), "record's title");
+    entry.user_name = loggable(userName_->text(), "user name");
+    entry.date_amended = loggable(date_->text(), "date");
+    entry.time_amended = loggable(time_->text(), "time");
     entry.reason = store::flattenReason(flatReason);
     store::AmendmentLog(settings_.logFolder()).append(entry);
     hide();

@@ -86,6 +86,10 @@ private:
     QLineEdit* addValueRow(const char* objectName, const QString& label, int row);
     // Refuses (with one box) a value the log cannot hold as one field.
     bool storable(const QString& value, const QString& what, std::string& out) const;
+    // Values taken from the record or the system cannot be edited here, and the
+    // dialog can only be left by saving: a character the log cannot hold is
+    // logged as "-" and the user is told, rather than refusing for ever.
+    std::string loggable(const QString& value, const QString& what) const;
 
     ReasonDialogSettings settings_;
     platform::LocalDateTime amendedAt_;

@@ -62,6 +62,7 @@ private slots:
     void reactivation_takesTheOtherRecordAndANewTime();
     void save_refusesWhatTheLogCannotHold_data();
     void save_refusesWhatTheLogCannotHold();
+    void save_separatorInTheTitle_isLoggedAsADashAndTheDialogCloses();
     void save_unwritableLog_throwsAndStaysOpen();
     void editorVariant_refreshesUserNameOnSaveAndRunsAfterSave();
 
@@ -268,12 +269,6 @@ void ReasonForAmendmentTest::save_refusesWhatTheLogCannotHold_data() {
                "The reason holds the character \"%1\", which the amendment log uses to "
                "separate its fields !!!!")
                .arg(QChar(0xAC));
-    QTest::newRow("separator in the title")
-        << QString("A%1B").arg(QChar(0xAC)) << "why"
-        << QString(
-               "The record's title holds the character \"%1\", which the amendment log uses "
-               "to separate its fields !!!!")
-               .arg(QChar(0xAC));
     QTest::newRow("character without a Windows-1252 form")
         << "Letter" << QString("price %1").arg(QChar(0x20B9))
         << QString(
@@ -299,6 +294,27 @@ void ReasonForAmendmentTest::save_refusesWhatTheLogCannotHold() {
     QCOMPARE(prompts_->messages().back().text, message);
     QCOMPARE(fileBytes(logPath()), before);
     QVERIFY(dialog_->isVisible());
+}
+
+void ReasonForAmendmentTest::save_separatorInTheTitle_isLoggedAsADashAndTheDialogCloses() {
+    // The title cannot be edited here and the dialog has no close box: refusing
+    // would leave the user with no way out.
+    const QString ordinaryTitle = title_;
+    title_ = QString("A%1B").arg(QChar(0xAC));
+    dialog_->show();
+    dialog_->FormActivate();
+    typeReason("why");
+    prompts_->answer(richtext::Answer::Ok);
+    dialog_->Save_Amendment_BitBtn1Click();
+    QCOMPARE(prompts_->messages().back().text,
+             QString("The record's title holds a character which the amendment log can not store; "
+                     "it is logged with \"-\" in its place !!!!"));
+    const auto entries = store::AmendmentLog(folder_->path().toStdString()).readEntries();
+    QCOMPARE(entries.size(), std::size_t(1));
+    QCOMPARE(entries[0].record_name, std::string("A-B"));
+    QCOMPARE(entries[0].reason, std::string("why"));
+    QVERIFY(!dialog_->isVisible());
+    title_ = ordinaryTitle;
 }
 
 void ReasonForAmendmentTest::save_unwritableLog_throwsAndStaysOpen() {
