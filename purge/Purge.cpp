@@ -73,21 +73,12 @@ bool keepRecord(Purge purge, char* record) {
     return true;
 }
 
-void requireFolder(const fs::path& folder) {
-    std::error_code error;
-    const auto status = fs::status(folder, error);
-    if (!fs::exists(status))
-        throw FileError::fromErrno("open folder", folder, ENOENT);
-    if (!fs::is_directory(status))
-        throw FileError::fromErrno("open folder", folder, ENOTDIR);
-}
-
 }  // namespace
 
 void runPurge(Purge purge, std::string_view folderArgument, std::string_view restartWord,
               const RestartSteps& steps) {
     const fs::path folder = folderFromArgument(folderArgument);
-    requireFolder(folder);
+    store::requireFolder(folder);
     const store::CaseRegister reg(folder);
     if (reg.exists()) {
         auto damage = findDamage<store::CaseRecord>(reg.file(), 1);

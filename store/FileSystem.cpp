@@ -127,6 +127,14 @@ void PosixFileSystem::syncFolder(const fs::path& folder) {
     ::close(fd);
 }
 
+void requireFolder(const fs::path& folder) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0)
+        throw FileError::fromErrno("open folder", folder, errno);
+    if (!S_ISDIR(st.st_mode))
+        throw FileError::fromErrno("open folder", folder, ENOTDIR);
+}
+
 FileSystem& fileSystem() {
     return current ? *current : posixFileSystem();
 }

@@ -55,6 +55,9 @@ public:
     void syncFolder(const fs::path& folder) override;
 };
 
+// Throws FileError ("open folder") when `folder` is missing or not a folder.
+void requireFolder(const fs::path& folder);
+
 // The file system in use; the POSIX one unless a test set another.
 FileSystem& fileSystem();
 // Sets the file system (not owned); nullptr restores the POSIX one.

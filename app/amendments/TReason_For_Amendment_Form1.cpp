@@ -234,9 +234,10 @@ std::string TReason_For_Amendment_Form1::loggable(const QString& value, const QS
         }
     }
     if (replaced) {
-        richtext::prompts().inform(QString("The %1 holds a character which the amendment log can not "
-                                           "store; it is logged with \"-\" in its place !!!!")
-                                       .arg(what));
+        richtext::prompts().inform(
+            QString("The %1 holds a character which the amendment log can not "
+                    "store; it is logged with \"-\" in its place !!!!")
+                .arg(what));
     }
     return out;
 }

@@ -182,6 +182,9 @@ private:
     void OpenFileLocationFromBox();
     void showFileLocation(bool checkFirst);
     std::optional<store::CaseRecord> boxesAsRecord(const RecordBoxes& boxes) const;
+    // Writes the boxes over record CurrentRecordNumber and shows them; nothing
+    // (and nothing written) when a box holds what the register cannot store.
+    std::optional<store::CaseRecord> rewriteCurrentRecord(const RecordBoxes& boxes);
     void saveNotes(const QString& notesFile) const;
     std::filesystem::path localPath(const QString& systemPath) const;
     store::Stamp stampNow() const;

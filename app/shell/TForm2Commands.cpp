@@ -59,6 +59,18 @@ fs::path TForm2::localPath(const QString& systemPath) const {
     return platform::resolveSystemPath(systemPath.toStdString(), workingFolder_);
 }
 
+std::optional<store::CaseRecord> TForm2::rewriteCurrentRecord(const RecordBoxes& boxes) {
+    std::optional<store::CaseRecord> record = boxesAsRecord(boxes);
+    if (!record) {
+        return std::nullopt;
+    }
+    enterWorkingFolder();
+    store::CaseRegister(workingFolder_)
+        .rewrite(static_cast<std::size_t>(currentRecordNumber_), *record);
+    setBoxes(boxes);
+    return record;
+}
+
 std::optional<store::CaseRecord> TForm2::boxesAsRecord(const RecordBoxes& boxes) const {
     BoxesToRecord converted = recordFromBoxes(boxes);
     if (converted.refusal) {
@@ -157,15 +169,11 @@ void TForm2::Modify_RecordClick() {
 
     RecordBoxes boxes = recordBoxes();
     setModified(boxes, stampNow());
-    const std::optional<store::CaseRecord> record = boxesAsRecord(boxes);
+    const std::optional<store::CaseRecord> record = rewriteCurrentRecord(boxes);
     if (!record) {
         return;
     }
-    enterWorkingFolder();
-    const store::CaseRegister reg(workingFolder_);
-    reg.rewrite(static_cast<std::size_t>(currentRecordNumber_), *record);
     pauseAfterWrite();
-    setBoxes(boxes);
     saveNotes(notesFileFromBoxes(boxes.filePath, boxes.fileName));
 
     if (titleChanged) {
@@ -210,14 +218,9 @@ void TForm2::Delete_RecordClick() {
     }
     RecordBoxes boxes = recordBoxes();
     setDeleted(boxes, stampNow());
-    const std::optional<store::CaseRecord> record = boxesAsRecord(boxes);
-    if (!record) {
+    if (!rewriteCurrentRecord(boxes)) {
         return;
     }
-    enterWorkingFolder();
-    const store::CaseRegister reg(workingFolder_);
-    reg.rewrite(static_cast<std::size_t>(currentRecordNumber_), *record);
-    setBoxes(boxes);
     rebuildMasterList();
     listoffiles1->selectRowQuietly(selectedMaster);
 }
@@ -249,14 +252,9 @@ void TForm2::closeRecord() {
     RecordBoxes boxes = recordBoxes();
     boxes.status = QStringLiteral("CLOSED");
     setClosed(boxes, stampNow());
-    const std::optional<store::CaseRecord> record = boxesAsRecord(boxes);
-    if (!record) {
+    if (!rewriteCurrentRecord(boxes)) {
         return;
     }
-    enterWorkingFolder();
-    const store::CaseRegister reg(workingFolder_);
-    reg.rewrite(static_cast<std::size_t>(currentRecordNumber_), *record);
-    setBoxes(boxes);
     emptyBoxesButClient();
     Clients_Name_Edit1->setFocus();
     refreshShownView(shownView);
@@ -271,15 +269,9 @@ void TForm2::reopenRecord() {
     RecordBoxes boxes = recordBoxes();
     boxes.status = QStringLiteral("OPEN");
     boxes.closedBy = boxes.closedDate = boxes.closedAt = QString();
-    const std::optional<store::CaseRecord> record = boxesAsRecord(boxes);
-    if (!record) {
+    if (!rewriteCurrentRecord(boxes)) {
         return;
     }
-    enterWorkingFolder();
-    const store::CaseRegister reg(workingFolder_);
-    reg.ensureExists();
-    reg.rewrite(static_cast<std::size_t>(currentRecordNumber_), *record);
-    setBoxes(boxes);
     emptyBoxesButClient();
     Clients_Name_Edit1->setFocus();
     refreshShownView(shownView);

@@ -21,15 +21,6 @@ namespace {
 
 using store::CaseRecord;
 
-void requireFolder(const fs::path& folder) {
-    std::error_code error;
-    const auto status = fs::status(folder, error);
-    if (!fs::exists(status))
-        throw FileError::fromErrno("open folder", folder, ENOENT);
-    if (!fs::is_directory(status))
-        throw FileError::fromErrno("open folder", folder, ENOTDIR);
-}
-
 // Writes a file through the store in large pieces.
 class OutputFile {
 public:
@@ -126,7 +117,7 @@ void checkRecordFile(const store::RecordFile& file, std::vector<Problem>& proble
 }  // namespace
 
 void listRecords(const fs::path& folder, const ListOptions& options, std::ostream& out) {
-    requireFolder(folder);
+    store::requireFolder(folder);
     const store::CaseRegister reg(folder);
     if (options.csv) {
         out << csvRow(headerRow<CaseRecord>("RecordNumber"));
@@ -170,7 +161,7 @@ void listRecords(const fs::path& folder, const ListOptions& options, std::ostrea
 }
 
 std::vector<fs::path> exportFolder(const fs::path& folder, const fs::path& outDir) {
-    requireFolder(folder);
+    store::requireFolder(folder);
     const store::CaseRegister reg(folder);
     if (!reg.exists())
         throw FileError::fromErrno("export", reg.path(), ENOENT);
@@ -227,7 +218,7 @@ std::string describe(const Problem& problem) {
 }
 
 std::vector<Problem> checkFolder(const fs::path& folder) {
-    requireFolder(folder);
+    store::requireFolder(folder);
     std::vector<Problem> problems;
 
     const store::CaseRegister reg(folder);
