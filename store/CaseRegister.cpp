@@ -63,12 +63,12 @@ std::vector<CaseRecord> CaseRegister::readAll() const {
     return readAllRecords<CaseRecord>(file_);
 }
 
-std::vector<std::string> CaseRegister::readAllTitles() const {
-    std::vector<std::string> titles;
+TitleList CaseRegister::readAllTitles() const {
+    TitleList titles;
     const FieldSpec& title = caseField(CaseField::title);
     titles.reserve(file_.count());
     file_.scan([&](std::size_t, const char* bytes) {
-        titles.emplace_back(readField(bytes, title));
+        titles.push_back(readField(bytes, title));
         return true;
     });
     return titles;

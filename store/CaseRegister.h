@@ -3,6 +3,7 @@
 // no header. A record's position (0-based) is its RecordNumber.
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,64 @@ struct Stamp {
 };
 Stamp makeStamp(std::string_view stampName, const platform::LocalDateTime& now);
 
+// Every record's title in file order (entry i is record i), packed into one
+// buffer: a register of 100,000 records needs two allocations, not 100,000.
+class TitleList {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::string_view;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const std::string_view*;
+        using reference = std::string_view;
+
+        const_iterator() = default;
+        const_iterator(const TitleList* list, std::size_t index) : list_(list), index_(index) {}
+        std::string_view operator*() const { return (*list_)[index_]; }
+        const_iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            ++index_;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return index_ == other.index_; }
+
+    private:
+        const TitleList* list_ = nullptr;
+        std::size_t index_ = 0;
+    };
+    using value_type = std::string_view;
+    using iterator = const_iterator;
+
+    // Room for this many titles of a typical length, so that the buffer is
+    // not copied while it grows.
+    void reserve(std::size_t titles) {
+        ends_.reserve(titles);
+        bytes_.reserve(titles * 48);
+    }
+    void push_back(std::string_view title) {
+        bytes_.append(title);
+        ends_.push_back(bytes_.size());
+    }
+
+    std::size_t size() const { return ends_.size(); }
+    bool empty() const { return ends_.empty(); }
+    std::string_view operator[](std::size_t i) const {
+        const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+        return std::string_view(bytes_).substr(begin, ends_[i] - begin);
+    }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+private:
+    std::string bytes_;
+    std::vector<std::size_t> ends_;
+};
+
 // Why a new record may not be created.
 enum class CreationRefusal { None, DuplicateTitle, DuplicateFileName, NotesFileExists };
 
@@ -83,7 +142,7 @@ public:
     std::size_t count() const { return file_.count(); }
     std::vector<CaseRecord> readAll() const;
     // Every record's title in file order: entry i is record i.
-    std::vector<std::string> readAllTitles() const;
+    TitleList readAllTitles() const;
     // The titles of one client's view, sorted ignoring case.
     std::vector<std::string> viewTitles(RecordView view, std::string_view clientName,
                                         std::string_view clientRef,

@@ -105,10 +105,10 @@ void TForm2::rebuildMasterList() {
     enterWorkingFolder();
     const store::CaseRegister reg(workingFolder_);
     reg.ensureExists();
-    const std::vector<std::string> titles = reg.readAllTitles();
+    const store::TitleList titles = reg.readAllTitles();
     QStringList shown;
     shown.reserve(static_cast<qsizetype>(titles.size()));
-    for (const std::string& title : titles) {
+    for (std::string_view title : titles) {
         shown.append(richtext::fromAnsi(title));
     }
     listoffiles1->setTitles(std::move(shown));
