@@ -67,6 +67,9 @@ public:
         document_.setUndoRedoEnabled(false);
         document_.clear();
         QTextCursor cursor(&document_);
+        // One edit for the whole load: the layout of a shown document is then
+        // done once, not after every inserted run.
+        cursor.beginEditBlock();
         bool freshBlock = true;
         for (const Block& block : model_.blocks) {
             if (block.isTable) {
@@ -81,6 +84,7 @@ public:
                 freshBlock = false;
             }
         }
+        cursor.endEditBlock();
         document_.setUndoRedoEnabled(undo);
         document_.setModified(false);
     }
