@@ -259,6 +259,9 @@ void TForm2::buildLayout() {
 
     filecasenotes_with_spelling = new richtext::NotesEdit(this);
     filecasenotes_with_spelling->setObjectName(QStringLiteral("filecasenotes_with_spelling"));
+    // The scroll bar is always there, as on the notes panel it stands for, and
+    // a long note is then laid out once instead of again when a bar appears.
+    filecasenotes_with_spelling->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     filecasenotes_with_spelling->setGeometry(10, 466, 596, 371);
 
     Date_Display_Label1 = new QLabel(this);
