@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,12 +88,54 @@ TEST_F(RecordFileTest, missingFileErrorsNameTheOperationPathAndReason) {
     EXPECT_EQ(appendRecord(file, ref(1), /*createIfMissing=*/true), 0u);
 }
 
+// Makes a folder unwritable for the test's lifetime: by its mode, or, for
+// root (whom modes do not stop), by the immutable flag where the file system
+// has one.
+class UnwritableFolder {
+public:
+    explicit UnwritableFolder(const fs::path& folder) : folder_(folder) {
+        if (::geteuid() != 0) {
+            fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+            active_ = true;
+            return;
+        }
+        fd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            active_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+    }
+    ~UnwritableFolder() {
+        if (fd_ >= 0) {
+            int flags = 0;
+            if (::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+                flags &= ~FS_IMMUTABLE_FL;
+                ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+            }
+            ::close(fd_);
+        } else if (active_) {
+            fs::permissions(folder_, fs::perms::owner_all);
+        }
+    }
+    bool active() const { return active_; }
+
+private:
+    fs::path folder_;
+    int fd_ = -1;
+    bool active_ = false;
+};
+
 TEST_F(RecordFileTest, readOnlyFolderRefusesCreationWithAFileError) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes anywhere";
-    fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_THROW(appendRecord(file, ref(1), true), FileError);
+    fill(2);
+    const std::string before = readBytes(file.path());
+    UnwritableFolder unwritable(folder.path());
+    if (!unwritable.active())
+        GTEST_SKIP() << "this file system cannot make a folder unwritable for root";
+    RecordFile missing = recordFileOf<ClientRefRecord>(folder / "new.dat");
+    EXPECT_THROW(appendRecord(missing, ref(1), true), FileError);
     EXPECT_THROW(file.replaceWhole("refs.new", [](char*) { return true; }), FileError);
+    EXPECT_EQ(readBytes(file.path()), before);
 }
 
 TEST_F(RecordFileTest, replaceWholeKeepsOrderDropsRejectedAndAppliesChanges) {
