@@ -1,14 +1,14 @@
 #include "richtext/SpellingChecker.h"
 
 #include <QFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QtDebug>
 #include <nuspell/dictionary.hxx>
 #include <system_error>
 
 #include "platform/Errors.h"
 #include "platform/Paths.h"
+#include "richtext/Ansi.h"
+#include "richtext/Ansi.h"
 
 namespace vantor::richtext {
 
@@ -34,8 +34,9 @@ QStringList readLines(const fs::path& path) {
     if (!file.open(QIODevice::ReadOnly)) {
         throw FileError("read", path, file.errorString().toStdString());
     }
-    QStringDecoder decode("windows-1252");
-    const QString text = decode(file.readAll());
+    const QByteArray bytes = file.readAll();
+    const QString text =
+        fromAnsi(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     QStringList lines;
     for (QString line : text.split('\n')) {
         if (line.endsWith('\r')) {
@@ -289,23 +290,21 @@ std::optional<QString> SpellChecker::autoCorrection(const QString& word) const {
 }
 
 bool SpellChecker::canStore(const QString& text) {
-    // The encoder puts '?' for what the code page lacks without flagging it,
-    // so the text must come back unchanged.
-    QStringEncoder encode("windows-1252");
-    QStringDecoder decode("windows-1252");
-    const QByteArray bytes = encode.encode(text);
-    return !encode.hasError() && decode.decode(bytes) == text && !text.contains('\t') &&
-           !text.contains('\n') && !text.contains('\r');
+    // One entry per line, pairs split by a tab: neither may be part of a word.
+    return toAnsi(text).has_value() && !text.contains('\t') && !text.contains('\n') &&
+           !text.contains('\r');
 }
 
 void SpellChecker::append(const char* fileName, const QString& line) {
-    QStringEncoder encode("windows-1252");
-    const QByteArray bytes = encode.encode(line + "\r\n");
+    // Callers have checked canStore(), so the line has a Windows-1252 form.
+    const std::string bytes = toAnsi(line + "\r\n").value_or(std::string());
     std::error_code ignored;
     fs::create_directories(folder_, ignored);
     const fs::path path = platform::fileInFolder(folder_, fileName);
     QFile file(QString::fromStdString(path.string()));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) ||
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+            static_cast<qint64>(bytes.size())) {
         throw FileError("write", path, file.errorString().toStdString());
     }
 }
