@@ -529,7 +529,7 @@ void TForm2::buildMenus() {
 
 void TForm2::FormCreate() {
     workingFolder_ = fs::current_path();
-    browserProgram_ = fromStd(store::browserProgram(workingFolder_));
+    browserProgram_ = richtext::fromAnsi(store::browserProgram(workingFolder_));
 
     // 1. The shared link handler in front of the notes (it also switches on
     // link reporting and gives the largest text limit), and live spelling.
@@ -568,7 +568,7 @@ void TForm2::FormCreate() {
         entry->setChecked(false);
     }
     if (editCfg) {
-        editorChoice_ = fromStd(*editCfg);
+        editorChoice_ = richtext::fromAnsi(*editCfg);
         Amendment_Log_Button1->setEnabled(
             fs::exists(platform::fileInFolder(workingFolder_, store::kAmendmentLogFileName)));
         if (editorChoice_ == QLatin1String("VantorEdit.exe")) {
@@ -624,7 +624,7 @@ void TForm2::FormActivate() {
         store::writeSetting(product, store::kBleep, "False");
         bleep = "False";
     }
-    beepSetting_ = fromStd(*bleep);
+    beepSetting_ = richtext::fromAnsi(*bleep);
     const bool beepOn = beepSetting_ == QLatin1String("True");
     CheckBox1->setChecked(beepOn);
     CheckBox1->setText(beepOn ? QStringLiteral("Warning Beep ON")
