@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TestDrive.h"
 #include "app/shell/AppWindows.h"
 #include "platform/FileAttributes.h"
 #include "platform/Launcher.h"
@@ -59,25 +60,14 @@ private:
             level, folder_, [this] { ++endRequests_; }, std::make_unique<CapsLockOff>());
     }
 
-    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<vantor::app::TestDrive> drive_;
     fs::path folder_;
-    std::unique_ptr<ScriptedPrompts> prompts_;
-    std::unique_ptr<vantor::platform::RecordingLauncher> launcher_;
-    std::unique_ptr<vantor::platform::MemoryFileAttributes> attributes_;
     int endRequests_ = 0;
 };
 
 void AppWindowsTest::init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    folder_ = fs::path(dir_->path().toStdString());
-    fs::current_path(folder_);
-    qputenv("VANTORWICK_R", dir_->path().toUtf8());
-    prompts_ = std::make_unique<ScriptedPrompts>();
-    QTest::failOnWarning(QRegularExpression("unscripted prompt"));
-    launcher_ = std::make_unique<vantor::platform::RecordingLauncher>();
-    vantor::platform::setLauncher(launcher_.get());
-    attributes_ = std::make_unique<vantor::platform::MemoryFileAttributes>();
-    vantor::platform::setFileAttributes(attributes_.get());
+    drive_ = std::make_unique<vantor::app::TestDrive>();
+    folder_ = drive_->folder();
     endRequests_ = 0;
     std::ofstream(folder_ / "vantorwick.dat", std::ios::binary);  // an empty register
     std::ofstream(folder_ / "vantorwick.dll", std::ios::binary)
@@ -86,12 +76,8 @@ void AppWindowsTest::init() {
 }
 
 void AppWindowsTest::cleanup() {
-    QCOMPARE(prompts_->unusedAnswers(), 0);
-    vantor::platform::setLauncher(nullptr);
-    vantor::platform::setFileAttributes(nullptr);
-    prompts_.reset();
-    fs::current_path(fs::temp_directory_path());
-    dir_.reset();
+    QCOMPARE(drive_->prompts.unusedAnswers(), 0);
+    drive_.reset();
 }
 
 void AppWindowsTest::start_showsOnlyTheGate() {
@@ -117,11 +103,11 @@ void AppWindowsTest::matchingCode_hidesGateForMainWindow() {
 
 void AppWindowsTest::notInstalled_gateNeverShown() {
     fs::remove(folder_ / "vantorwick.dll");
-    prompts_->answer(Answer::Ok);
+    drive_->prompts.answer(Answer::Ok);
     auto windows = makeWindows();
     windows->showGate();
     QVERIFY(visibleWindows().isEmpty());
-    QCOMPARE(prompts_->messages().at(0).text, QStringLiteral("Not Installed Properly !!!!"));
+    QCOMPARE(drive_->prompts.messages().at(0).text, QStringLiteral("Not Installed Properly !!!!"));
     QCOMPARE(endRequests_, 1);
 }
 

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <memory>
 
+#include "TestDrive.h"
 #include "app/amendments/TReason_For_Amendment_Form1.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
@@ -67,14 +68,12 @@ private slots:
     void editorVariant_refreshesUserNameOnSaveAndRunsAfterSave();
 
 private:
-    QString logPath() const { return QDir(folder_->path()).filePath("Amendment.csv"); }
+    QString logPath() const { return QDir(drive_->path()).filePath("Amendment.csv"); }
     std::unique_ptr<TReason_For_Amendment_Form1> makeDialog();
     void typeReason(const QString& text);
     QString shown(const char* name) const { return dialog_->findChild<QLineEdit*>(name)->text(); }
 
-    std::unique_ptr<QTemporaryDir> folder_;
-    std::unique_ptr<richtext::ScriptedPrompts> prompts_;
-    std::unique_ptr<platform::FixedClock> clock_;
+    std::unique_ptr<vantor::app::TestDrive> drive_;
     std::unique_ptr<TReason_For_Amendment_Form1> dialog_;
     QString clientName_ = "Smith";
     QString clientRef_ = "REF-1";
@@ -84,29 +83,20 @@ private:
 };
 
 void ReasonForAmendmentTest::init() {
-    QTest::failOnWarning(QRegularExpression("unscripted prompt"));
-    folder_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder_->isValid());
-    qputenv("VANTORWICK_R", folder_->path().toLocal8Bit());
-    QDir::setCurrent(folder_->path());
-    prompts_ = std::make_unique<richtext::ScriptedPrompts>();
-    clock_ = std::make_unique<platform::FixedClock>(platform::LocalDateTime{2008, 12, 25, 9, 5, 7});
-    platform::setClock(clock_.get());
+    drive_ =
+        std::make_unique<vantor::app::TestDrive>(platform::LocalDateTime{2008, 12, 25, 9, 5, 7});
     caretResets_ = 0;
     dialog_ = makeDialog();
 }
 
 void ReasonForAmendmentTest::cleanup() {
-    QCOMPARE(prompts_->unusedAnswers(), 0);
+    QCOMPARE(drive_->prompts.unusedAnswers(), 0);
     dialog_.reset();
-    platform::setClock(nullptr);
-    prompts_.reset();
-    QDir::setCurrent(QDir::tempPath());
-    folder_.reset();
+    drive_.reset();
 }
 
 std::unique_ptr<TReason_For_Amendment_Form1> ReasonForAmendmentTest::makeDialog() {
-    const std::filesystem::path folder = folder_->path().toStdString();
+    const std::filesystem::path folder = drive_->path().toStdString();
     return std::make_unique<TReason_For_Amendment_Form1>(ReasonDialogSettings::mainProgram(
         [this] { return clientName_; }, [this] { return clientRef_; }, [this] { return title_; },
         [this] { return userName_; }, [folder] { return folder; }, [this] { ++caretResets_; }));
@@ -173,7 +163,7 @@ void ReasonForAmendmentTest::save_appendsExactlyOneLineOfSevenFields() {
                                        "09:05:07\xAC"
                                        "first  third\r\n");
     QVERIFY(!dialog_->isVisible());
-    QVERIFY(prompts_->messages().empty());
+    QVERIFY(drive_->prompts.messages().empty());
 }
 
 void ReasonForAmendmentTest::save_secondEntryAppendsWithoutSecondHeader() {
@@ -209,10 +199,10 @@ void ReasonForAmendmentTest::save_refusesEmptyFirstLine() {
     dialog_->show();
     dialog_->FormActivate();
     typeReason(reason);
-    prompts_->answer(richtext::Answer::Ok);
+    drive_->prompts.answer(richtext::Answer::Ok);
     dialog_->Save_Amendment_BitBtn1Click();
-    QCOMPARE(prompts_->messages().size(), std::size_t(1));
-    QCOMPARE(prompts_->messages()[0].text, QString("You must enter a valid reason !!!!"));
+    QCOMPARE(drive_->prompts.messages().size(), std::size_t(1));
+    QCOMPARE(drive_->prompts.messages()[0].text, QString("You must enter a valid reason !!!!"));
     QVERIFY(!QFile::exists(logPath()));
     QVERIFY(dialog_->isVisible());
 }
@@ -250,11 +240,11 @@ void ReasonForAmendmentTest::reactivation_takesTheOtherRecordAndANewTime() {
     clientName_ = "Jones";
     clientRef_ = "R2";
     title_ = "Second title";
-    clock_->set({2008, 12, 26, 10, 0, 1});
+    drive_->clock.set({2008, 12, 26, 10, 0, 1});
     dialog_->FormActivate();
     dialog_->Save_Amendment_BitBtn1Click();
     const store::AmendmentLogEntry logged =
-        store::AmendmentLog(folder_->path().toStdString()).readEntries().at(0);
+        store::AmendmentLog(drive_->path().toStdString()).readEntries().at(0);
     QCOMPARE(logged, (store::AmendmentLogEntry{"Jones", "R2", "Second title", "averylonglogonname",
                                                "26/12/2008", "10:00:01", "why"}));
 }
@@ -282,16 +272,16 @@ void ReasonForAmendmentTest::save_refusesWhatTheLogCannotHold() {
     QFETCH(QString, reason);
     QFETCH(QString, message);
     // An earlier entry must come through untouched.
-    store::AmendmentLog(folder_->path().toStdString())
+    store::AmendmentLog(drive_->path().toStdString())
         .append({"a", "b", "c", "d", "e", "f", "earlier"});
     const QByteArray before = fileBytes(logPath());
     title_ = title;
     dialog_->show();
     dialog_->FormActivate();
     dialog_->reasonBox()->setPlainText(reason);
-    prompts_->answer(richtext::Answer::Ok);
+    drive_->prompts.answer(richtext::Answer::Ok);
     dialog_->Save_Amendment_BitBtn1Click();
-    QCOMPARE(prompts_->messages().back().text, message);
+    QCOMPARE(drive_->prompts.messages().back().text, message);
     QCOMPARE(fileBytes(logPath()), before);
     QVERIFY(dialog_->isVisible());
 }
@@ -304,12 +294,12 @@ void ReasonForAmendmentTest::save_separatorInTheTitle_isLoggedAsADashAndTheDialo
     dialog_->show();
     dialog_->FormActivate();
     typeReason("why");
-    prompts_->answer(richtext::Answer::Ok);
+    drive_->prompts.answer(richtext::Answer::Ok);
     dialog_->Save_Amendment_BitBtn1Click();
-    QCOMPARE(prompts_->messages().back().text,
+    QCOMPARE(drive_->prompts.messages().back().text,
              QString("The record's title holds a character which the amendment log can not store; "
                      "it is logged with \"-\" in its place !!!!"));
-    const auto entries = store::AmendmentLog(folder_->path().toStdString()).readEntries();
+    const auto entries = store::AmendmentLog(drive_->path().toStdString()).readEntries();
     QCOMPARE(entries.size(), std::size_t(1));
     QCOMPARE(entries[0].record_name, std::string("A-B"));
     QCOMPARE(entries[0].reason, std::string("why"));
@@ -318,7 +308,7 @@ void ReasonForAmendmentTest::save_separatorInTheTitle_isLoggedAsADashAndTheDialo
 }
 
 void ReasonForAmendmentTest::save_unwritableLog_throwsAndStaysOpen() {
-    QVERIFY(QDir(folder_->path()).mkdir("Amendment.csv"));  // a folder cannot be appended to
+    QVERIFY(QDir(drive_->path()).mkdir("Amendment.csv"));  // a folder cannot be appended to
     dialog_->show();
     dialog_->FormActivate();
     typeReason("why");
@@ -327,7 +317,7 @@ void ReasonForAmendmentTest::save_unwritableLog_throwsAndStaysOpen() {
 }
 
 void ReasonForAmendmentTest::editorVariant_refreshesUserNameOnSaveAndRunsAfterSave() {
-    const std::filesystem::path folder = folder_->path().toStdString();
+    const std::filesystem::path folder = drive_->path().toStdString();
     const int caretResetsBefore = caretResets_;
     int ended = 0;
     TReason_For_Amendment_Form1 editorDialog(ReasonDialogSettings::editor(

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <fstream>
 
+#include "TestDrive.h"
 #include "app/amendments/TReason_For_Amendment_Form1.h"
 #include "app/amendments/TView_Amendments_Form1.h"
 #include "app/shell/TForm2.h"
@@ -48,7 +49,7 @@ private slots:
     void amendmentLogsButton_showsTheRecordsEntries();
 
 private:
-    std::filesystem::path folder() const { return dir_->path().toStdString(); }
+    std::filesystem::path folder() const { return drive_->path().toStdString(); }
     template <class T>
     T* find(QObject& parent, const char* name) {
         T* child = parent.findChild<T*>(QLatin1String(name));
@@ -67,30 +68,20 @@ private:
         return form;
     }
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    QString previousFolder_;
+    std::unique_ptr<vantor::app::TestDrive> drive_;
     FakeGate gate_;
-    std::unique_ptr<richtext::ScriptedPrompts> prompts_;
-    platform::FixedClock clock_{{2009, 3, 15, 14, 7, 9}};
-    platform::MemoryFileAttributes attributes_;
 };
 
 void ReasonMainWindowTest::init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    previousFolder_ = QDir::currentPath();
-    QDir::setCurrent(dir_->path());
-    qputenv("VANTORWICK_R", dir_->path().toLocal8Bit());
-    prompts_ = std::make_unique<richtext::ScriptedPrompts>();
-    platform::setFileAttributes(&attributes_);
-    platform::setClock(&clock_);
-    QTest::failOnWarning(QRegularExpression("unscripted prompt"));
+    drive_ =
+        std::make_unique<vantor::app::TestDrive>(platform::LocalDateTime{2009, 3, 15, 14, 7, 9});
     store::CaseRecord r;
     r.client_name = "Smith";
     r.client_ref = "R1";
     r.status = "OPEN";
     r.title = "Letter";
     r.file_name = "letter.doc";
-    r.file_path = dir_->path().toStdString() + "/";
+    r.file_path = drive_->path().toStdString() + "/";
     r.file_type = "Document";
     r.case_notes = "No";
     r.created_by = "jsmith";
@@ -100,12 +91,8 @@ void ReasonMainWindowTest::init() {
 }
 
 void ReasonMainWindowTest::cleanup() {
-    const int unused = prompts_->unusedAnswers();
-    prompts_.reset();
-    platform::setFileAttributes(nullptr);
-    platform::setClock(nullptr);
-    QDir::setCurrent(previousFolder_);
-    dir_.reset();
+    const int unused = drive_->prompts.unusedAnswers();
+    drive_.reset();
     QCOMPARE(unused, 0);
 }
 
@@ -114,7 +101,7 @@ void ReasonMainWindowTest::modify_withLogging_opensEmptiedDialogThatLogsTheRecor
     auto form = makeForm();
     TReason_For_Amendment_Form1& dialog = form->reasonForAmendmentForm();
     dialog.reasonBox()->setPlainText("left from before");
-    prompts_->answer(Answer::Yes);
+    drive_->prompts.answer(Answer::Yes);
     QTest::mouseClick(find<QPushButton>(*form, "Modify_Record"), Qt::LeftButton);
     QVERIFY(dialog.isVisible());
     QVERIFY(dialog.reasonBox()->toPlainText().isEmpty());
@@ -137,7 +124,7 @@ void ReasonMainWindowTest::amendmentLogsButton_showsTheRecordsEntries() {
     auto form = makeForm();
     auto* button = find<QPushButton>(*form, "Amendment_Log_Button1");
     QVERIFY(!button->isEnabled());  // the record has no modified-by stamp yet
-    prompts_->answer(Answer::Yes);
+    drive_->prompts.answer(Answer::Yes);
     QTest::mouseClick(find<QPushButton>(*form, "Modify_Record"), Qt::LeftButton);
     QVERIFY(button->isEnabled());
     QTest::mouseClick(button, Qt::LeftButton);

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <fstream>
 
+#include "TestDrive.h"
 #include "app/reminders/ReminderForms.h"
 #include "app/shell/TForm2.h"
 #include "app/shell/TitleList.h"
@@ -77,7 +78,7 @@ private slots:
     void addModify_opensAddDialogOrAsksToReschedule();
 
 private:
-    std::filesystem::path folder() const { return dir_->path().toStdString(); }
+    std::filesystem::path folder() const { return drive_->path().toStdString(); }
     std::unique_ptr<TForm2> makeForm() {
         auto form = std::make_unique<TForm2>(gate_, AccessLevel::Unrestricted);
         form->setEndProgram([] {});
@@ -97,26 +98,13 @@ private:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
     }
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    QString previousFolder_;
+    std::unique_ptr<vantor::app::TestDrive> drive_;
     FakeGate gate_;
-    std::unique_ptr<richtext::ScriptedPrompts> prompts_;
-    platform::FixedClock clock_{{2009, 3, 15, 14, 7, 9}};
-    platform::RecordingLauncher launcher_;
-    platform::MemoryFileAttributes attributes_;
 };
 
 void ReminderMainWindowTest::init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    previousFolder_ = QDir::currentPath();
-    QDir::setCurrent(dir_->path());
-    qputenv("VANTORWICK_R", dir_->path().toLocal8Bit());
-    prompts_ = std::make_unique<richtext::ScriptedPrompts>();
-    launcher_.calls.clear();
-    platform::setLauncher(&launcher_);
-    platform::setFileAttributes(&attributes_);
-    platform::setClock(&clock_);
-    QTest::failOnWarning(QRegularExpression("unscripted prompt"));
+    drive_ =
+        std::make_unique<vantor::app::TestDrive>(platform::LocalDateTime{2009, 3, 15, 14, 7, 9});
     const store::CaseRegister reg(folder());
     reg.createEmpty();
     for (const auto& r : {record("Alpha"), record("Beta", "Dummy"), record("alpha")})
@@ -124,13 +112,8 @@ void ReminderMainWindowTest::init() {
 }
 
 void ReminderMainWindowTest::cleanup() {
-    const int unused = prompts_->unusedAnswers();
-    prompts_.reset();
-    platform::setLauncher(nullptr);
-    platform::setFileAttributes(nullptr);
-    platform::setClock(nullptr);
-    QDir::setCurrent(previousFolder_);
-    dir_.reset();
+    const int unused = drive_->prompts.unusedAnswers();
+    drive_.reset();
     QCOMPARE(unused, 0);
 }
 
@@ -204,13 +187,13 @@ void ReminderMainWindowTest::click_loadsTheRecordAndDoubleClickOpensIt() {
     QVERIFY(!form->rescheduleForm().isVisible());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
                        list->visualRect(list->model()->index(0, 0)).center());
-    QCOMPARE(launcher_.calls,
+    QCOMPARE(drive_->launcher.calls,
              (std::vector<platform::LaunchCall>{
                  {platform::LaunchCall::Kind::OpenWith, "explorer.exe", "/case/Alpha.doc"}}));
     clickEntry(list, 1);  // a Dummy record opens nothing
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
                        list->visualRect(list->model()->index(1, 0)).center());
-    QCOMPARE(launcher_.calls.size(), std::size_t(1));
+    QCOMPARE(drive_->launcher.calls.size(), std::size_t(1));
 }
 
 void ReminderMainWindowTest::click_withViewRemindersMarker_opensRescheduleDialog() {
@@ -230,14 +213,14 @@ void ReminderMainWindowTest::click_withViewRemindersMarker_opensRescheduleDialog
 void ReminderMainWindowTest::commands_refuseWithoutARecord() {
     auto form = makeForm();
     find<QAction>(*form, "Show_All_Reminders_Popup1")->trigger();
-    prompts_->answer(Answer::Ok);
+    drive_->prompts.answer(Answer::Ok);
     find<QAction>(*form, "Re_Schedule1")->trigger();
-    QCOMPARE(prompts_->messages().back().text,
+    QCOMPARE(drive_->prompts.messages().back().text,
              QString("To Re-schedule a reminder you must first select a record !!!!"));
     QVERIFY(find<QAction>(*form, "Show_All_Reminders_Popup1")->isChecked());
-    prompts_->answer(Answer::Ok);
+    drive_->prompts.answer(Answer::Ok);
     find<QAction>(*form, "AddModifyReminders1")->trigger();
-    QCOMPARE(prompts_->messages().back().text,
+    QCOMPARE(drive_->prompts.messages().back().text,
              QString("To add a reminder you must select a record first !!!!"));
     QVERIFY(!form->addReminderForm().isVisible());
     QVERIFY(!form->rescheduleForm().isVisible());
@@ -249,7 +232,7 @@ void ReminderMainWindowTest::addModify_opensAddDialogOrAsksToReschedule() {
     find<QAction>(*form, "AddModifyReminders1")->trigger();
     QVERIFY(form->addReminderForm().isVisible());
     form->addReminderForm().FormActivate();
-    prompts_->answer(Answer::Yes);
+    drive_->prompts.answer(Answer::Yes);
     QTest::mouseClick(find<QPushButton>(form->addReminderForm(), "Add_Reminder_BitBtn1"),
                       Qt::LeftButton);
     const store::ReminderRecord added = store::ReminderFile(folder()).readAt(0);
@@ -259,9 +242,9 @@ void ReminderMainWindowTest::addModify_opensAddDialogOrAsksToReschedule() {
     QCOMPARE(added.author, std::string("jsmith"));
     QCOMPARE(added.due_key, std::string("20090315"));
 
-    prompts_->answer(Answer::Yes);
+    drive_->prompts.answer(Answer::Yes);
     find<QAction>(*form, "AddModifyReminders1")->trigger();
-    QCOMPARE(prompts_->messages().back().text,
+    QCOMPARE(drive_->prompts.messages().back().text,
              QString("You can not create a new reminder for this record, do you want to "
                      "Re-schedule the existing one instead !!!!"));
     QVERIFY(form->rescheduleForm().isVisible());

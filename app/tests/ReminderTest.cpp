@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 
+#include "TestDrive.h"
 #include "app/reminders/MainWindowAccess.h"
 #include "app/reminders/ReminderForms.h"
 #include "app/reminders/ReminderViews.h"
@@ -113,9 +114,9 @@ private slots:
     void derivedTexts();
 
 private:
-    std::filesystem::path folder() const { return folder_->path().toStdString(); }
+    std::filesystem::path folder() const { return drive_->path().toStdString(); }
     store::ReminderFile file() const { return store::ReminderFile(folder()); }
-    QString reminderPath() const { return QDir(folder_->path()).filePath("Reminders.dat"); }
+    QString reminderPath() const { return QDir(drive_->path()).filePath("Reminders.dat"); }
     QByteArray reminderBytes() const {
         QFile f(reminderPath());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -132,11 +133,7 @@ private:
         return found;
     }
 
-    std::unique_ptr<QTemporaryDir> folder_;
-    std::unique_ptr<richtext::ScriptedPrompts> prompts_;
-    std::unique_ptr<platform::FixedClock> clock_;
-    std::unique_ptr<platform::RecordingLauncher> launcher_;
-    std::unique_ptr<platform::MemoryFileAttributes> attributes_;
+    std::unique_ptr<vantor::app::TestDrive> drive_;
     std::unique_ptr<FakeMainWindow> main_;
     std::unique_ptr<TAdd_Record_For_Reminder_Form1> add_;
     std::unique_ptr<TRe_Schedule_Form> reschedule_;
@@ -144,18 +141,8 @@ private:
 };
 
 void ReminderTest::init() {
-    QTest::failOnWarning(QRegularExpression("unscripted prompt"));
-    folder_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder_->isValid());
-    qputenv("VANTORWICK_R", folder_->path().toLocal8Bit());
-    QDir::setCurrent(folder_->path());
-    prompts_ = std::make_unique<richtext::ScriptedPrompts>();
-    clock_ = std::make_unique<platform::FixedClock>(platform::LocalDateTime{2009, 3, 15, 14, 7, 9});
-    platform::setClock(clock_.get());
-    launcher_ = std::make_unique<platform::RecordingLauncher>();
-    platform::setLauncher(launcher_.get());
-    attributes_ = std::make_unique<platform::MemoryFileAttributes>();
-    platform::setFileAttributes(attributes_.get());
+    drive_ =
+        std::make_unique<vantor::app::TestDrive>(platform::LocalDateTime{2009, 3, 15, 14, 7, 9});
     main_ = std::make_unique<FakeMainWindow>();
     main_->folderPath = folder();
     add_ = std::make_unique<TAdd_Record_For_Reminder_Form1>(*main_);
@@ -164,17 +151,12 @@ void ReminderTest::init() {
 }
 
 void ReminderTest::cleanup() {
-    QCOMPARE(prompts_->unusedAnswers(), 0);
+    QCOMPARE(drive_->prompts.unusedAnswers(), 0);
     views_.reset();
     reschedule_.reset();
     add_.reset();
     main_.reset();
-    platform::setFileAttributes(nullptr);
-    platform::setLauncher(nullptr);
-    platform::setClock(nullptr);
-    prompts_.reset();
-    QDir::setCurrent(QDir::tempPath());
-    folder_.reset();
+    drive_.reset();
 }
 
 void ReminderTest::views_filterByDueDateAuthorAndStatus_data() {
@@ -217,7 +199,7 @@ void ReminderTest::views_filterByDueDateAuthorAndStatus() {
     QCOMPARE(main_->subHeading, subHeading);
     QCOMPARE(main_->cleared, 1);
     QVERIFY(main_->titleBox.isEmpty());
-    QVERIFY(attributes_->isHidden(reminderPath().toStdString()));
+    QVERIFY(drive_->attributes.isHidden(reminderPath().toStdString()));
 }
 
 void ReminderTest::views_missingFileKeepsTheList() {
@@ -252,18 +234,18 @@ void ReminderTest::click_withViewRemindersMarker_opensRescheduleDialog() {
 }
 
 void ReminderTest::reschedule_needsARecord() {
-    prompts_->answer(richtext::Answer::Ok);
+    drive_->prompts.answer(richtext::Answer::Ok);
     views_->Re_Schedule1Click();
-    QCOMPARE(prompts_->messages().back().text,
+    QCOMPARE(drive_->prompts.messages().back().text,
              QString("To Re-schedule a reminder you must first select a record !!!!"));
     QCOMPARE(main_->rechecks, 1);
     QVERIFY(!reschedule_->isVisible());
 }
 
 void ReminderTest::addModify_refusalsAndQuestion() {
-    prompts_->answer(richtext::Answer::Ok);
+    drive_->prompts.answer(richtext::Answer::Ok);
     views_->AddModifyReminders1Click();
-    QCOMPARE(prompts_->messages().back().text,
+    QCOMPARE(drive_->prompts.messages().back().text,
              QString("To add a reminder you must select a record first !!!!"));
     QCOMPARE(main_->rechecks, 1);
     QVERIFY(!QFile::exists(reminderPath()));
@@ -273,7 +255,7 @@ void ReminderTest::addModify_refusalsAndQuestion() {
     views_->AddModifyReminders1Click();
     QVERIFY(QFile::exists(reminderPath()));
     QCOMPARE(QFileInfo(reminderPath()).size(), 0);
-    QVERIFY(attributes_->isHidden(reminderPath().toStdString()));
+    QVERIFY(drive_->attributes.isHidden(reminderPath().toStdString()));
     QVERIFY(add_->isVisible());
     add_->hide();
 
@@ -284,12 +266,12 @@ void ReminderTest::addModify_refusalsAndQuestion() {
     const QString question =
         "You can not create a new reminder for this record, do you want to Re-schedule the "
         "existing one instead !!!!";
-    prompts_->answer(richtext::Answer::Cancel);
+    drive_->prompts.answer(richtext::Answer::Cancel);
     views_->AddModifyReminders1Click();
-    QCOMPARE(prompts_->messages().back().text, question);
-    QCOMPARE(prompts_->messages().back().buttons, richtext::Buttons::YesCancel);
+    QCOMPARE(drive_->prompts.messages().back().text, question);
+    QCOMPARE(drive_->prompts.messages().back().buttons, richtext::Buttons::YesCancel);
     QVERIFY(!add_->isVisible() && !reschedule_->isVisible());
-    prompts_->answer(richtext::Answer::Yes);
+    drive_->prompts.answer(richtext::Answer::Yes);
     views_->AddModifyReminders1Click();
     QVERIFY(reschedule_->isVisible());
     QVERIFY(!add_->isVisible());
@@ -314,11 +296,11 @@ void ReminderTest::add_storesTodayAndTheTimesFirstFiveCharacters() {
     QTest::keyClicks(add_->comments(), "ring");
     QTest::keyClick(add_->comments(), Qt::Key_Return);
     QTest::keyClicks(add_->comments(), "him");
-    prompts_->answer(richtext::Answer::Yes);
+    drive_->prompts.answer(richtext::Answer::Yes);
     QTest::mouseClick(child<QPushButton>(add_.get(), "Add_Reminder_BitBtn1"), Qt::LeftButton);
-    QCOMPARE(prompts_->messages().back().text,
+    QCOMPARE(drive_->prompts.messages().back().text,
              QString("Do You Want To Create a new Reminder !!!!"));
-    QCOMPARE(prompts_->messages().back().buttons, richtext::Buttons::YesCancel);
+    QCOMPARE(drive_->prompts.messages().back().buttons, richtext::Buttons::YesCancel);
     ReminderRecord expected;
     expected.description = "Alpha";
     expected.document_file_name = "alpha.doc";
@@ -330,7 +312,7 @@ void ReminderTest::add_storesTodayAndTheTimesFirstFiveCharacters() {
     expected.due_key = "20090315";
     QCOMPARE(reminderBytes(), before + QByteArray::fromStdString(store::encodeRecord(expected)));
     QVERIFY(!add_->isVisible());
-    QVERIFY(attributes_->isHidden(reminderPath().toStdString()));
+    QVERIFY(drive_->attributes.isHidden(reminderPath().toStdString()));
 }
 
 void ReminderTest::add_cancelAndEmptyTitle_writeNothing() {
@@ -339,32 +321,32 @@ void ReminderTest::add_cancelAndEmptyTitle_writeNothing() {
     main_->titleBox = "Alpha";
     add_->show();
     add_->FormActivate();
-    prompts_->answer(richtext::Answer::Cancel);
+    drive_->prompts.answer(richtext::Answer::Cancel);
     add_->Add_Reminder_BitBtn1Click();
     QCOMPARE(reminderBytes(), before);
     QVERIFY(add_->isVisible());
 
     // A comment the file cannot hold is refused with one box.
     add_->comments()->setPlainText(QString("fee %1").arg(QChar(0x20B9)));
-    prompts_->answer(richtext::Answer::Yes);
-    prompts_->answer(richtext::Answer::Ok);
+    drive_->prompts.answer(richtext::Answer::Yes);
+    drive_->prompts.answer(richtext::Answer::Ok);
     add_->Add_Reminder_BitBtn1Click();
-    QCOMPARE(prompts_->messages().back().text,
+    QCOMPARE(drive_->prompts.messages().back().text,
              QString("The comments holds the character \"%1\", which the reminder file can not "
                      "store !!!!")
                  .arg(QChar(0x20B9)));
     QCOMPARE(reminderBytes(), before);
 
     main_->titleBox.clear();
-    prompts_->answer(richtext::Answer::Ok);
+    drive_->prompts.answer(richtext::Answer::Ok);
     add_->FormActivate();
-    QCOMPARE(prompts_->messages().back().text,
+    QCOMPARE(drive_->prompts.messages().back().text,
              QString("You can not create a new reminder unless you have first selected a document "
                      "!!!!"));
     QVERIFY(!add_->isVisible());
-    prompts_->answer(richtext::Answer::Ok);
+    drive_->prompts.answer(richtext::Answer::Ok);
     add_->Add_Reminder_BitBtn1Click();
-    QCOMPARE(prompts_->messages().back().text,
+    QCOMPARE(drive_->prompts.messages().back().text,
              QString("You can not CREATE a new Reminder, if the Title/Description Field is Empty  "
                      "!!!!"));
     QCOMPARE(reminderBytes(), before);
@@ -415,13 +397,13 @@ void ReminderTest::close_setsTheStampsAndASecondRescheduleAppends() {
     main_->titleBox = "Alpha";
     reschedule_->show();
     reschedule_->FormActivate();
-    prompts_->answer(richtext::Answer::Cancel);
+    drive_->prompts.answer(richtext::Answer::Cancel);
     reschedule_->Close_Reminder_BitBtn1Click();
-    QCOMPARE(prompts_->messages().back().text,
+    QCOMPARE(drive_->prompts.messages().back().text,
              QString("Do You Really Want To Close This Reminder !!!!"));
     QCOMPARE(file().readAt(0), reminder("Alpha", "jsmith", "01/03/2009"));
 
-    prompts_->answer(richtext::Answer::Yes);
+    drive_->prompts.answer(richtext::Answer::Yes);
     reschedule_->Close_Reminder_BitBtn1Click();
     ReminderRecord closed = reminder("Alpha", "jsmith", "01/03/2009");
     closed.status = "CLOSED";
@@ -453,15 +435,15 @@ void ReminderTest::reschedule_blankRecordRefusedAndClosed() {
     const QByteArray before = reminderBytes();
     reschedule_->show();
     reschedule_->FormActivate();
-    prompts_->answer(richtext::Answer::Ok);
+    drive_->prompts.answer(richtext::Answer::Ok);
     reschedule_->Re_Schedule_BitBtn1Click();
-    QCOMPARE(prompts_->messages().back().text,
+    QCOMPARE(drive_->prompts.messages().back().text,
              QString("You can not Re-schedule a blank record !!!!"));
     QVERIFY(!reschedule_->isVisible());
     reschedule_->show();
-    prompts_->answer(richtext::Answer::Ok);
+    drive_->prompts.answer(richtext::Answer::Ok);
     reschedule_->Close_Reminder_BitBtn1Click();
-    QCOMPARE(prompts_->messages().size(), std::size_t(2));
+    QCOMPARE(drive_->prompts.messages().size(), std::size_t(2));
     QVERIFY(!reschedule_->isVisible());
     QCOMPARE(reminderBytes(), before);
 }
@@ -492,9 +474,9 @@ void ReminderTest::reschedule_unreadableDueDate_reportedAndPositionKept() {
     writeReminders({reminder("Alpha", "x", "01/03/2009"), broken});
     const QByteArray first = reminderBytes().left(1088);
     main_->titleBox = "Beta";
-    prompts_->answer(richtext::Answer::Ok);
+    drive_->prompts.answer(richtext::Answer::Ok);
     reschedule_->FormActivate();
-    QCOMPARE(prompts_->messages().back().text,
+    QCOMPARE(drive_->prompts.messages().back().text,
              QString("'31/13/2009' is not a valid date, '9h30' is not a valid time in "
                      "Reminders.dat !!!!"));
     QCOMPARE(reschedule_->position(), std::size_t(1));

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "TestDrive.h"
 #include "app/shell/AccessLevel.h"
 #include "app/shell/CapsLock.h"
 #include "app/shell/TForm1.h"
@@ -114,38 +115,23 @@ private:
         QTest::keyClicks(control<QLineEdit>(gate, "AuthEdit1"), code);
     }
 
-    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<vantor::app::TestDrive> drive_;
     fs::path folder_;
-    std::unique_ptr<ScriptedPrompts> prompts_;
-    std::unique_ptr<RecordingLauncher> launcher_;
-    std::unique_ptr<MemoryFileAttributes> attributes_;
     std::shared_ptr<CapsLockState> caps_;
     int endRequests_ = 0;
 };
 
 void TForm1Test::init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    folder_ = fs::path(dir_->path().toStdString());
-    fs::current_path(folder_);
-    qputenv("VANTORWICK_R", dir_->path().toUtf8());
-    prompts_ = std::make_unique<ScriptedPrompts>();
-    QTest::failOnWarning(QRegularExpression("unscripted prompt"));
-    launcher_ = std::make_unique<RecordingLauncher>();
-    vantor::platform::setLauncher(launcher_.get());
-    attributes_ = std::make_unique<MemoryFileAttributes>();
-    vantor::platform::setFileAttributes(attributes_.get());
+    drive_ = std::make_unique<vantor::app::TestDrive>();
+    folder_ = drive_->folder();
     caps_ = std::make_shared<CapsLockState>();
     endRequests_ = 0;
     writeAccessFile(storedRecord("Secret7", kTitle.toStdString()));
 }
 
 void TForm1Test::cleanup() {
-    QCOMPARE(prompts_->unusedAnswers(), 0);
-    vantor::platform::setLauncher(nullptr);
-    vantor::platform::setFileAttributes(nullptr);
-    prompts_.reset();
-    fs::current_path(fs::temp_directory_path());
-    dir_.reset();
+    QCOMPARE(drive_->prompts.unusedAnswers(), 0);
+    drive_.reset();
 }
 
 std::unique_ptr<TForm1> TForm1Test::makeGate(AccessLevel level) {
@@ -176,7 +162,7 @@ void TForm1Test::gate_showsTitleCentredAndMasksCode() {
     QCOMPARE(code->displayText(), QStringLiteral("**********"));
     gate->setAuthorisationCode(QStringLiteral("Other"));
     QCOMPARE(gate->authorisationCode(), QStringLiteral("Other"));
-    QVERIFY(prompts_->messages().empty());
+    QVERIFY(drive_->prompts.messages().empty());
     QCOMPARE(endRequests_, 0);
 }
 
@@ -186,7 +172,7 @@ void TForm1Test::rightCode_handsOverWithoutEnding() {
     typeCode(*gate, QStringLiteral("Secret7"));
     QTest::mouseClick(control<QPushButton>(*gate, "AuthButton1"), Qt::LeftButton);
     QCOMPARE(accepted.count(), 1);
-    QVERIFY(prompts_->messages().empty());
+    QVERIFY(drive_->prompts.messages().empty());
     QCOMPARE(endRequests_, 0);
     QVERIFY(!gate->programEnding());
     // The code box keeps the typed code: it is the user's stamp name.
@@ -202,9 +188,9 @@ void TForm1Test::enterInCodeBox_checksLikeTheButton() {
 
     auto refused = makeGate();
     typeCode(*refused, QStringLiteral("nope"));
-    prompts_->answer(Answer::Ok);
+    drive_->prompts.answer(Answer::Ok);
     QTest::keyClick(control<QLineEdit>(*refused, "AuthEdit1"), Qt::Key_Enter);
-    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QCOMPARE(drive_->prompts.messages().size(), size_t(1));
     QCOMPARE(endRequests_, 1);
 }
 
@@ -221,16 +207,16 @@ void TForm1Test::wrongCode() {
     QFETCH(QString, typed);
     auto gate = makeGate();
     gate->show();
-    prompts_->answer(Answer::Ok);
+    drive_->prompts.answer(Answer::Ok);
     QSignalSpy accepted(gate.get(), &TForm1::codeAccepted);
     gate->setAuthorisationCode(typed);
     QTest::mouseClick(control<QPushButton>(*gate, "AuthButton1"), Qt::LeftButton);
     QCOMPARE(accepted.count(), 0);
-    QCOMPARE(prompts_->messages().size(), size_t(1));
-    QCOMPARE(prompts_->messages()[0].text, QStringLiteral("Authorisation Code Incorrect"));
+    QCOMPARE(drive_->prompts.messages().size(), size_t(1));
+    QCOMPARE(drive_->prompts.messages()[0].text, QStringLiteral("Authorisation Code Incorrect"));
     QVERIFY(gate->isMinimized());
     QCOMPARE(endRequests_, 1);
-    QVERIFY(launcher_->calls.empty());
+    QVERIFY(drive_->launcher.calls.empty());
 }
 
 void TForm1Test::emptyCode_acceptedOnlyAgainstEmptyStoredCode() {
@@ -256,18 +242,18 @@ void TForm1Test::severalRecords_lastOneCounts() {
 
     auto refused = makeGate();
     refused->setAuthorisationCode(QStringLiteral("First"));
-    prompts_->answer(Answer::Ok);
+    drive_->prompts.answer(Answer::Ok);
     QTest::mouseClick(control<QPushButton>(*refused, "AuthButton1"), Qt::LeftButton);
-    QCOMPARE(prompts_->messages().size(), size_t(1));
-    QCOMPARE(prompts_->messages()[0].text, QStringLiteral("Authorisation Code Incorrect"));
+    QCOMPARE(drive_->prompts.messages().size(), size_t(1));
+    QCOMPARE(drive_->prompts.messages()[0].text, QStringLiteral("Authorisation Code Incorrect"));
 }
 
 void TForm1Test::missingAccessFile_endsProgram() {
     fs::remove(accessFile());
-    prompts_->answer(Answer::Ok);
+    drive_->prompts.answer(Answer::Ok);
     auto gate = makeGate();
-    QCOMPARE(prompts_->messages().size(), size_t(1));
-    QCOMPARE(prompts_->messages()[0].text, QStringLiteral("Not Installed Properly !!!!"));
+    QCOMPARE(drive_->prompts.messages().size(), size_t(1));
+    QCOMPARE(drive_->prompts.messages()[0].text, QStringLiteral("Not Installed Properly !!!!"));
     QCOMPARE(endRequests_, 1);
     QVERIFY(gate->programEnding());
     QVERIFY(!fs::exists(accessFile()));
@@ -354,12 +340,12 @@ void TForm1Test::createCode_keepsTitleAndRestarts() {
 
     QCOMPARE(fileBytes(accessFile()),
              vantor::store::encodeRecord(storedRecord("aDmin", kTitle.toStdString())));
-    QVERIFY(attributes_->isHidden(accessFile()));
+    QVERIFY(drive_->attributes.isHidden(accessFile()));
     const std::vector<LaunchCall> expected{
         {LaunchCall::Kind::CommandLine, folder_.string() + "/Restart_Vantorwick.dll", {}}};
-    QCOMPARE(launcher_->calls, expected);
+    QCOMPARE(drive_->launcher.calls, expected);
     QCOMPARE(endRequests_, 1);
-    QVERIFY(prompts_->messages().empty());
+    QVERIFY(drive_->prompts.messages().empty());
 }
 
 void TForm1Test::createCode_refused_data() {
@@ -375,14 +361,14 @@ void TForm1Test::createCode_refused() {
     const std::string before = fileBytes(accessFile());
     auto gate = makeGate(AccessLevel::Administrator);
     gate->setAuthorisationCode(typed);
-    prompts_->answer(Answer::Ok);
+    drive_->prompts.answer(Answer::Ok);
     QTest::mouseClick(control<QPushButton>(*gate, "Button1"), Qt::LeftButton);
-    QCOMPARE(prompts_->messages().size(), size_t(1));
-    QCOMPARE(prompts_->messages()[0].text,
+    QCOMPARE(drive_->prompts.messages().size(), size_t(1));
+    QCOMPARE(drive_->prompts.messages()[0].text,
              QStringLiteral("You must enter a valid authorisation code !!!!"));
     QCOMPARE(endRequests_, 1);
     QCOMPARE(fileBytes(accessFile()), before);
-    QVERIFY(launcher_->calls.empty());
+    QVERIFY(drive_->launcher.calls.empty());
 }
 
 void TForm1Test::createTitle_keepsCodeAndRestarts() {
@@ -397,10 +383,10 @@ void TForm1Test::createTitle_keepsCodeAndRestarts() {
     const std::string newTitle = longTitle.left(60).toStdString();
     QCOMPARE(fileBytes(accessFile()),
              vantor::store::encodeRecord(storedRecord("Secret7", newTitle)));
-    QVERIFY(attributes_->isHidden(accessFile()));
+    QVERIFY(drive_->attributes.isHidden(accessFile()));
     QCOMPARE(gate->caseTitleText(), longTitle.left(60));
-    QCOMPARE(launcher_->calls.size(), size_t(1));
-    QCOMPARE(launcher_->calls[0].program, folder_.string() + "/Restart_Vantorwick.dll");
+    QCOMPARE(drive_->launcher.calls.size(), size_t(1));
+    QCOMPARE(drive_->launcher.calls[0].program, folder_.string() + "/Restart_Vantorwick.dll");
     QCOMPARE(endRequests_, 1);
 }
 
@@ -408,20 +394,20 @@ void TForm1Test::createTitle_unstorableCharacter_storesNothing() {
     const std::string before = fileBytes(accessFile());
     auto gate = makeGate(AccessLevel::Administrator);
     control<QLineEdit>(*gate, "titleEdit1")->setText(QString::fromUtf8("Case \u03a9"));
-    prompts_->answer(Answer::Ok);
+    drive_->prompts.answer(Answer::Ok);
     QTest::mouseClick(control<QPushButton>(*gate, "CreateTitleButton"), Qt::LeftButton);
-    QCOMPARE(prompts_->messages().size(), size_t(1));
-    QVERIFY(prompts_->messages()[0].text.contains(QString::fromUtf8("\u03a9")));
+    QCOMPARE(drive_->prompts.messages().size(), size_t(1));
+    QVERIFY(drive_->prompts.messages()[0].text.contains(QString::fromUtf8("\u03a9")));
     QCOMPARE(fileBytes(accessFile()), before);
-    QVERIFY(launcher_->calls.empty());
+    QVERIFY(drive_->launcher.calls.empty());
     QCOMPARE(endRequests_, 0);
 
     gate->setAuthorisationCode(QString::fromUtf8("code\u03a9"));
-    prompts_->answer(Answer::Ok);
+    drive_->prompts.answer(Answer::Ok);
     QTest::mouseClick(control<QPushButton>(*gate, "Button1"), Qt::LeftButton);
-    QCOMPARE(prompts_->messages().size(), size_t(2));
+    QCOMPARE(drive_->prompts.messages().size(), size_t(2));
     QCOMPARE(fileBytes(accessFile()), before);
-    QVERIFY(launcher_->calls.empty());
+    QVERIFY(drive_->launcher.calls.empty());
 }
 
 void TForm1Test::creation_fileRemovedMeanwhile() {
@@ -431,14 +417,14 @@ void TForm1Test::creation_fileRemovedMeanwhile() {
     control<QLineEdit>(*gate, "titleEdit1")->setText(QStringLiteral("New"));
     QTest::mouseClick(control<QPushButton>(*gate, "CreateTitleButton"), Qt::LeftButton);
     QVERIFY(!fs::exists(accessFile()));
-    QVERIFY(launcher_->calls.empty());
+    QVERIFY(drive_->launcher.calls.empty());
     QCOMPARE(endRequests_, 0);
 
     // A new code is not written without the file, but the product restarts.
     gate->setAuthorisationCode(QStringLiteral("NewCode"));
     QTest::mouseClick(control<QPushButton>(*gate, "Button1"), Qt::LeftButton);
     QVERIFY(!fs::exists(accessFile()));
-    QCOMPARE(launcher_->calls.size(), size_t(1));
+    QCOMPARE(drive_->launcher.calls.size(), size_t(1));
     QCOMPARE(endRequests_, 1);
 }
 

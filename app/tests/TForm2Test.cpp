@@ -21,6 +21,7 @@
 #include <QToolTip>
 #include <fstream>
 
+#include "TestDrive.h"
 #include "app/shell/TForm2.h"
 #include "app/shell/TitleList.h"
 #include "platform/Clock.h"
@@ -124,7 +125,7 @@ private slots:
 
 private:
     std::unique_ptr<TForm2> makeForm(AccessLevel level = AccessLevel::Unrestricted);
-    std::filesystem::path folder() const { return dir_->path().toStdString(); }
+    std::filesystem::path folder() const { return drive_->path().toStdString(); }
     store::CaseRegister reg() const { return store::CaseRegister(folder()); }
     void writeRegister(const std::vector<CaseRecord>& records);
     std::string expectedRegister(const std::vector<CaseRecord>& records) const;
@@ -146,41 +147,19 @@ private:
     void chooseStatus(TForm2& form, const QString& status);
     std::vector<QString> messageTexts() const;
 
-    std::unique_ptr<QTemporaryDir> dir_;
-    QString previousFolder_;
-    std::unique_ptr<richtext::ScriptedPrompts> prompts_;
-    std::unique_ptr<richtext::RecordingSound> sound_;
-    platform::RecordingLauncher launcher_;
-    platform::MemoryFileAttributes attributes_;
-    platform::FixedClock clock_{platform::LocalDateTime{2024, 3, 9, 9, 5, 42}};
+    std::unique_ptr<vantor::app::TestDrive> drive_;
     FakeGate gate_;
 };
 
 void TForm2Test::init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    previousFolder_ = QDir::currentPath();
-    QDir::setCurrent(dir_->path());
-    qputenv("VANTORWICK_R", dir_->path().toLocal8Bit());
-    prompts_ = std::make_unique<richtext::ScriptedPrompts>();
-    sound_ = std::make_unique<richtext::RecordingSound>();
-    launcher_.calls.clear();
-    attributes_.hidden.clear();
-    platform::setLauncher(&launcher_);
-    platform::setFileAttributes(&attributes_);
-    platform::setClock(&clock_);
+    drive_ =
+        std::make_unique<vantor::app::TestDrive>(platform::LocalDateTime{2024, 3, 9, 9, 5, 42});
     gate_ = FakeGate{};
-    QTest::failOnWarning(QRegularExpression("unscripted prompt"));
 }
 
 void TForm2Test::cleanup() {
-    const int unused = prompts_->unusedAnswers();
-    prompts_.reset();
-    sound_.reset();
-    platform::setLauncher(nullptr);
-    platform::setFileAttributes(nullptr);
-    platform::setClock(nullptr);
-    QDir::setCurrent(previousFolder_);
-    dir_.reset();
+    const int unused = drive_->prompts.unusedAnswers();
+    drive_.reset();
     QCOMPARE(unused, 0);
 }
 
@@ -225,7 +204,7 @@ void TForm2Test::chooseStatus(TForm2& form, const QString& status) {
 
 std::vector<QString> TForm2Test::messageTexts() const {
     std::vector<QString> texts;
-    for (const richtext::Message& m : prompts_->messages()) {
+    for (const richtext::Message& m : drive_->prompts.messages()) {
         texts.push_back(m.text);
     }
     return texts;
@@ -234,7 +213,7 @@ std::vector<QString> TForm2Test::messageTexts() const {
 // --- start-up and window commands -----------------------------------------
 
 void TForm2Test::startup_withoutRegister_reportsNotInstalled() {
-    prompts_->answer(Answer::Ok);
+    drive_->prompts.answer(Answer::Ok);
     auto form = makeForm();
     QCOMPARE(messageTexts(), std::vector<QString>{"Database Not Installed !!!!"});
     QCOMPARE(list(*form, "listoffiles1")->count(), 0);
@@ -279,10 +258,10 @@ void TForm2Test::startup_listsEveryTitleInFileOrder() {
 
 void TForm2Test::startup_unreadableRegister_reportedAndWindowOpens() {
     std::filesystem::create_directory(folder() / "vantorwick.dat");  // cannot be read as a file
-    prompts_->answer(Answer::Ok);
+    drive_->prompts.answer(Answer::Ok);
     auto form = makeForm();
-    QCOMPARE(prompts_->messages().size(), std::size_t{1});
-    QVERIFY(prompts_->messages()[0].text.contains("vantorwick.dat"));
+    QCOMPARE(drive_->prompts.messages().size(), std::size_t{1});
+    QVERIFY(drive_->prompts.messages()[0].text.contains("vantorwick.dat"));
     QVERIFY(form->isVisible());
     QCOMPARE(form->masterTitles(), QStringList{});
 }
@@ -396,24 +375,24 @@ void TForm2Test::exit_asksOnlyWhenNotesModified() {
     form->setEndProgram([&] { ++ended; });
     trigger(*form, "Exit1");
     QCOMPARE(ended, 1);
-    QVERIFY(prompts_->messages().empty());
+    QVERIFY(drive_->prompts.messages().empty());
 
     QTest::keyClicks(form->notes(), "changed");
-    prompts_->answer(Answer::No);
+    drive_->prompts.answer(Answer::No);
     trigger(*form, "Exit1");
     QCOMPARE(ended, 1);
-    prompts_->answer(Answer::Yes);
+    drive_->prompts.answer(Answer::Yes);
     trigger(*form, "Exit1");
     QCOMPARE(ended, 2);
-    QCOMPARE(prompts_->messages().back().text,
+    QCOMPARE(drive_->prompts.messages().back().text,
              "The Records Summary, Has been Modified, Do You Really Want To Exit !!!!");
-    QCOMPARE(prompts_->messages().back().buttons, richtext::Buttons::YesNo);
+    QCOMPARE(drive_->prompts.messages().back().buttons, richtext::Buttons::YesNo);
 
     // Closing the window ends the program without the question.
-    const std::size_t asked = prompts_->messages().size();
+    const std::size_t asked = drive_->prompts.messages().size();
     form->close();
     QCOMPARE(ended, 3);
-    QCOMPARE(prompts_->messages().size(), asked);
+    QCOMPARE(drive_->prompts.messages().size(), asked);
 }
 
 // --- loading records and the lists -------------------------------------------
@@ -510,10 +489,10 @@ void TForm2Test::loadRecord_titleGoneFromRegister_reportsAndKeepsBoxes() {
     trigger(*form, "Openrecords1");
     QCOMPARE(open->titles(), (QStringList{"Renamed", "Second"}));
     edit(*form, "filetitleedit1")->setText("Second");  // what the boxes show
-    prompts_->answer(Answer::Ok);
+    drive_->prompts.answer(Answer::Ok);
     clickEntry(open, 0);
-    QCOMPARE(prompts_->messages().size(), std::size_t{1});
-    QVERIFY(prompts_->messages()[0].text.contains("vantorwick.dat"));
+    QCOMPARE(drive_->prompts.messages().size(), std::size_t{1});
+    QVERIFY(drive_->prompts.messages()[0].text.contains("vantorwick.dat"));
     QCOMPARE(form->recordBoxes().title, "Second");
     QCOMPARE(form->currentRecordNumber(), 1);
 
@@ -537,10 +516,10 @@ void TForm2Test::openDocument_browserUnlessDummy() {
     QTest::keyClick(master, Qt::Key_Return);
     const platform::LaunchCall expected{platform::LaunchCall::Kind::OpenWith, "firefox",
                                         folder().string() + "/a b.pdf"};
-    QCOMPARE(launcher_.calls, (std::vector<platform::LaunchCall>{expected, expected}));
+    QCOMPARE(drive_->launcher.calls, (std::vector<platform::LaunchCall>{expected, expected}));
     clickEntry(master, 1);
     QTest::keyClick(master, Qt::Key_Enter);
-    QCOMPARE(launcher_.calls.size(), std::size_t{2});
+    QCOMPARE(drive_->launcher.calls.size(), std::size_t{2});
 
     // Hovering an entry shows its full text; below the entries nothing.
     QHelpEvent onEntry(QEvent::ToolTip, master->visualRect(first).center(),
@@ -560,9 +539,9 @@ void TForm2Test::filteredViews_refuseWithoutClientAndRef() {
          {std::pair{"Openrecords1", 0}, std::pair{"DeletedRecordsby1", 9}}) {
         edit(*form, "Clients_Name_Edit1")->setText(view == 0 ? "" : "Smith");
         edit(*form, "Clients_Ref_Edit1")->setText("");
-        prompts_->answer(Answer::Ok);
+        drive_->prompts.answer(Answer::Ok);
         trigger(*form, entry);
-        QCOMPARE(prompts_->messages().back().text, viewRefusal(view));
+        QCOMPARE(drive_->prompts.messages().back().text, viewRefusal(view));
         QCOMPARE(form->currentView(), view);
         QVERIFY(find<QAction>(*form, "AllRecords1")->isChecked());
         QVERIFY(!find<QAction>(*form, entry)->isChecked());
@@ -677,7 +656,7 @@ void TForm2Test::newRecord_appendsRecordAndHiddenRtfNotes() {
     const CaseRecord existing = makeRecord("Jones", "R2", "Existing", "e.doc");
     writeRegister({existing});
     auto form = makeForm();
-    const QString docs = dir_->path() + "/";
+    const QString docs = drive_->path() + "/";
     edit(*form, "Clients_Name_Edit1")->setText("Smith");
     edit(*form, "Clients_Ref_Edit1")->setText("R1");
     edit(*form, "filetitleedit1")->setText("Witness statement");
@@ -686,12 +665,12 @@ void TForm2Test::newRecord_appendsRecordAndHiddenRtfNotes() {
     find<QComboBox>(*form, "filetypecombo1")->setCurrentText("Document");
     find<QComboBox>(*form, "casenotescombo1")->setCurrentText("No");
     form->notes()->setPlainText("First notes");
-    prompts_->answer(Answer::Yes);
+    drive_->prompts.answer(Answer::Yes);
     click(button(*form, "New_Record"));
 
-    QCOMPARE(prompts_->messages()[0].text, "Do You Want To Create New Record !!!!");
-    QCOMPARE(prompts_->messages()[0].buttons, richtext::Buttons::YesCancel);
-    QCOMPARE(prompts_->messages()[0].icon, richtext::Icon::None);
+    QCOMPARE(drive_->prompts.messages()[0].text, "Do You Want To Create New Record !!!!");
+    QCOMPARE(drive_->prompts.messages()[0].buttons, richtext::Buttons::YesCancel);
+    QCOMPARE(drive_->prompts.messages()[0].icon, richtext::Icon::None);
     CaseRecord expected = makeRecord("Smith", "R1", "Witness statement", "w.doc");
     expected.file_path = docs.toStdString();
     expected.created_date = "09/03/2024";
@@ -706,7 +685,7 @@ void TForm2Test::newRecord_appendsRecordAndHiddenRtfNotes() {
     // The notes are written even with the choice "No", as RTF, hidden.
     const std::filesystem::path notesFile = folder() / "w.doc.txt";
     QVERIFY(fileBytes(notesFile).starts_with("{\\rtf1"));
-    QVERIFY(attributes_.isHidden(notesFile));
+    QVERIFY(drive_->attributes.isHidden(notesFile));
     QTextDocument reread;
     richtext::loadRtfFile(QString::fromStdString(notesFile.string()), reread);
     QCOMPARE(reread.toPlainText(), "First notes");
@@ -714,7 +693,7 @@ void TForm2Test::newRecord_appendsRecordAndHiddenRtfNotes() {
     // An empty title is accepted while no other record has one.
     edit(*form, "filetitleedit1")->setText("");
     edit(*form, "filenameedit1")->setText("second.doc");
-    prompts_->answer(Answer::Yes);
+    drive_->prompts.answer(Answer::Yes);
     click(button(*form, "New_Record"));
     QCOMPARE(reg().count(), std::size_t{3});
 }
@@ -765,16 +744,16 @@ void TForm2Test::newRecord_refusals() {
     edit(*form, "Clients_Name_Edit1")->setText(client);
     edit(*form, "filetitleedit1")->setText(title);
     edit(*form, "filenameedit1")->setText(fileName);
-    edit(*form, "Filepathedit1")->setText(dir_->path() + "/");
+    edit(*form, "Filepathedit1")->setText(drive_->path() + "/");
     if (asked) {
-        prompts_->answer(refusal.isEmpty() ? Answer::Cancel : Answer::Yes);
+        drive_->prompts.answer(refusal.isEmpty() ? Answer::Cancel : Answer::Yes);
     }
     if (!refusal.isEmpty()) {
-        prompts_->answer(Answer::Ok);
+        drive_->prompts.answer(Answer::Ok);
     }
     click(button(*form, "New_Record"));
     if (!refusal.isEmpty()) {
-        QCOMPARE(prompts_->messages().back().text, refusal);
+        QCOMPARE(drive_->prompts.messages().back().text, refusal);
     }
     QCOMPARE(fileBytes(reg().path()), before);
     QVERIFY(!std::filesystem::exists(folder() / "n.doc.txt"));
@@ -787,7 +766,7 @@ void TForm2Test::modify_titleChangeRefusedForUser() {
     auto form = makeForm();
     clickEntry(list(*form, "listoffiles1"), 0);
     edit(*form, "filetitleedit1")->setText("Changed");
-    prompts_->answer(Answer::Ok);
+    drive_->prompts.answer(Answer::Ok);
     click(button(*form, "Modify_Record"));
     QCOMPARE(messageTexts(),
              std::vector<QString>{"You Do not Have The Required Permissions to MODIFY the Record's "
@@ -799,30 +778,31 @@ void TForm2Test::modify_titleChangeRefusedForUser() {
     // Without a title change every other box is written, with the modified stamp.
     edit(*form, "Clients_Ref_Edit1")->setText("R9");
     find<QComboBox>(*form, "casenotescombo1")->setCurrentText("Yes");
-    edit(*form, "Filepathedit1")->setText(dir_->path() + "/");
+    edit(*form, "Filepathedit1")->setText(drive_->path() + "/");
     form->notes()->setPlainText("modified notes");
-    prompts_->answer(Answer::Yes);
+    drive_->prompts.answer(Answer::Yes);
     click(button(*form, "Modify_Record"));
-    QCOMPARE(prompts_->messages().back().text, "Do You Really Want To Modify This Record !!!!");
-    QCOMPARE(prompts_->messages().back().buttons, richtext::Buttons::YesNo);
+    QCOMPARE(drive_->prompts.messages().back().text,
+             "Do You Really Want To Modify This Record !!!!");
+    QCOMPARE(drive_->prompts.messages().back().buttons, richtext::Buttons::YesNo);
     CaseRecord expected = r;
     expected.client_ref = "R9";
     expected.case_notes = "Yes";
-    expected.file_path = dir_->path().toStdString() + "/";
+    expected.file_path = drive_->path().toStdString() + "/";
     expected.modified_by = "anna-maria";
     expected.modified_date = "09/03/2024";
     expected.modified_at = "09:05";
     QCOMPARE(fileBytes(reg().path()), expectedRegister({expected}));
     QVERIFY(!form->notes()->document()->isModified());
-    QVERIFY(attributes_.isHidden(folder() / "o.doc.txt"));
+    QVERIFY(drive_->attributes.isHidden(folder() / "o.doc.txt"));
     QVERIFY(button(*form, "Amendment_Log_Button1")->isEnabled());
 
     // Clear Screen, then Modify: refused for lack of a client name.
-    prompts_->answer(Answer::Yes);
+    drive_->prompts.answer(Answer::Yes);
     click(button(*form, "Clear_Screen_Button1"));
-    prompts_->answer(Answer::Ok);
+    drive_->prompts.answer(Answer::Ok);
     click(button(*form, "Modify_Record"));
-    QCOMPARE(prompts_->messages().back().text, "You can not MODIFY an Empty Record !!!!");
+    QCOMPARE(drive_->prompts.messages().back().text, "You can not MODIFY an Empty Record !!!!");
 }
 
 void TForm2Test::modify_administratorRenamesEverywhere() {
@@ -855,7 +835,7 @@ void TForm2Test::modify_administratorRenamesEverywhere() {
     clickEntry(open, 2);
     QCOMPARE(form->currentRecordNumber(), 2);
     edit(*form, "filetitleedit1")->setText("Aardvark");
-    prompts_->answer(Answer::Yes);
+    drive_->prompts.answer(Answer::Yes);
     click(button(*form, "Modify_Record"));
 
     QCOMPARE(reg().readOne(2).title, "Aardvark");
@@ -870,7 +850,7 @@ void TForm2Test::modify_administratorRenamesEverywhere() {
 
     // An administrator's rename is written even onto a title in use.
     edit(*form, "filetitleedit1")->setText("Beta");
-    prompts_->answer(Answer::Yes);
+    drive_->prompts.answer(Answer::Yes);
     click(button(*form, "Modify_Record"));
     QCOMPARE(reg().readOne(2).title, "Beta");
 }
@@ -880,18 +860,18 @@ void TForm2Test::modify_deletedRecordAsksTwiceAndKeepsDeletion() {
     deleted.deleted_by = "bob";
     deleted.deleted_date = "01/01/2021";
     deleted.deleted_at = "08:00";
-    deleted.file_path = dir_->path().toStdString() + "/";
+    deleted.file_path = drive_->path().toStdString() + "/";
     writeRegister({deleted});
     const std::string before = fileBytes(reg().path());
     auto form = makeForm();
     clickEntry(list(*form, "listoffiles1"), 0);
-    prompts_->answer(Answer::No);
+    drive_->prompts.answer(Answer::No);
     click(button(*form, "Modify_Record"));
     QCOMPARE(messageTexts(),
              std::vector<QString>{"Do You Really Want To Modify This Deleted Record !!!!"});
     QCOMPARE(fileBytes(reg().path()), before);
-    prompts_->answer(Answer::Yes);
-    prompts_->answer(Answer::Yes);
+    drive_->prompts.answer(Answer::Yes);
+    drive_->prompts.answer(Answer::Yes);
     click(button(*form, "Modify_Record"));
     const CaseRecord written = reg().readOne(0);
     QCOMPARE(written.deleted_by, "bob");
@@ -900,19 +880,19 @@ void TForm2Test::modify_deletedRecordAsksTwiceAndKeepsDeletion() {
 
 void TForm2Test::modify_logAmendmentsMarker_callsReasonDialog() {
     CaseRecord r = makeRecord("Smith", "R1", "Logged", "l.doc");
-    r.file_path = dir_->path().toStdString() + "/";
+    r.file_path = drive_->path().toStdString() + "/";
     writeRegister({r});
     auto form = makeForm();
     int reasons = 0;
     form->showReasonForAmendment = [&] { ++reasons; };
     clickEntry(list(*form, "listoffiles1"), 0);
-    prompts_->answer(Answer::Yes);
+    drive_->prompts.answer(Answer::Yes);
     click(button(*form, "Modify_Record"));
     QCOMPARE(reasons, 0);
     std::ofstream(folder() / "logamendments.txt") << "on";
     form->notes()->setPlainText("some notes");
     form->notes()->selectAll();
-    prompts_->answer(Answer::Yes);
+    drive_->prompts.answer(Answer::Yes);
     click(button(*form, "Modify_Record"));
     QCOMPARE(reasons, 1);
     QCOMPARE(form->notes()->textCursor().position(), 0);
@@ -925,12 +905,12 @@ void TForm2Test::delete_stampsAndRefusesTwice() {
     auto form = makeForm();
     auto* master = list(*form, "listoffiles1");
     clickEntry(master, 1);
-    prompts_->answer(Answer::Cancel);
+    drive_->prompts.answer(Answer::Cancel);
     click(button(*form, "Delete_Record"));
     QCOMPARE(reg().readOne(1), r);
-    prompts_->answer(Answer::Yes);
+    drive_->prompts.answer(Answer::Yes);
     click(button(*form, "Delete_Record"));
-    QCOMPARE(prompts_->messages().back().text, "Do You Want To Delete This Record !!!!");
+    QCOMPARE(drive_->prompts.messages().back().text, "Do You Want To Delete This Record !!!!");
     CaseRecord expected = r;
     expected.deleted_by = "anna-maria";
     expected.deleted_date = "09/03/2024";
@@ -942,9 +922,9 @@ void TForm2Test::delete_stampsAndRefusesTwice() {
     QCOMPARE(master->count(), 2);
     QVERIFY(!std::filesystem::exists(folder() / "d.doc.txt"));
 
-    prompts_->answer(Answer::Ok);
+    drive_->prompts.answer(Answer::Ok);
     click(button(*form, "Delete_Record"));
-    QCOMPARE(prompts_->messages().back().text, "This Record Has Already Been Deleted !!!!");
+    QCOMPARE(drive_->prompts.messages().back().text, "This Record Has Already Been Deleted !!!!");
 }
 
 void TForm2Test::closeAndReopen_writeStampsAndRefreshShownView() {
@@ -958,15 +938,16 @@ void TForm2Test::closeAndReopen_writeStampsAndRefreshShownView() {
     clickEntry(open, 1);
     QCOMPARE(form->recordBoxes().title, "Case file");
 
-    prompts_->answer(Answer::Cancel);
+    drive_->prompts.answer(Answer::Cancel);
     chooseStatus(*form, "CLOSED");
     QCOMPARE(reg().readOne(0), r);
     QCOMPARE(form->recordBoxes().status, "CLOSED");
 
     chooseStatus(*form, "");
-    prompts_->answer(Answer::Yes);
+    drive_->prompts.answer(Answer::Yes);
     chooseStatus(*form, "CLOSED");
-    QCOMPARE(prompts_->messages().back().text, "Do You Really Want To CLOSE This Record !!!!");
+    QCOMPARE(drive_->prompts.messages().back().text,
+             "Do You Really Want To CLOSE This Record !!!!");
     CaseRecord closed = r;
     closed.status = "CLOSED";
     closed.closed_by = "anna-maria";
@@ -983,9 +964,10 @@ void TForm2Test::closeAndReopen_writeStampsAndRefreshShownView() {
     trigger(*form, "ClosedRecords1");
     auto* closedList = list(*form, "listofclosedfiles1");
     clickEntry(closedList, 0);
-    prompts_->answer(Answer::Yes);
+    drive_->prompts.answer(Answer::Yes);
     chooseStatus(*form, "OPEN");
-    QCOMPARE(prompts_->messages().back().text, "Do You Really Want To RE-OPEN This Record !!!!");
+    QCOMPARE(drive_->prompts.messages().back().text,
+             "Do You Really Want To RE-OPEN This Record !!!!");
     QCOMPARE(fileBytes(reg().path()),
              expectedRegister({r, makeRecord("Smith", "R1", "Another", "a.doc")}));
     QCOMPARE(closedList->count(), 0);
@@ -999,7 +981,7 @@ void TForm2Test::close_alreadyClosed_refused() {
     const std::string before = fileBytes(reg().path());
     auto form = makeForm(AccessLevel::Administrator);
     clickEntry(list(*form, "listoffiles1"), 0);
-    prompts_->answer(Answer::Ok);
+    drive_->prompts.answer(Answer::Ok);
     chooseStatus(*form, "CLOSED");
     QCOMPARE(messageTexts(), std::vector<QString>{"You can't CLOSED a CLOSED RECORD !!!!"});
     QCOMPARE(fileBytes(reg().path()), before);
@@ -1010,12 +992,12 @@ void TForm2Test::clearScreen_emptiesEverythingAfterYes() {
     auto form = makeForm();
     clickEntry(list(*form, "listoffiles1"), 0);
     form->notes()->setPlainText("notes");
-    prompts_->answer(Answer::Cancel);
+    drive_->prompts.answer(Answer::Cancel);
     click(button(*form, "Clear_Screen_Button1"));
     QCOMPARE(form->recordBoxes().title, "Shown");
-    prompts_->answer(Answer::Yes);
+    drive_->prompts.answer(Answer::Yes);
     click(button(*form, "Clear_Screen_Button1"));
-    QCOMPARE(prompts_->messages().back().text, "Do You Really Want To Clear All Fields !!!!");
+    QCOMPARE(drive_->prompts.messages().back().text, "Do You Really Want To Clear All Fields !!!!");
     QCOMPARE(form->recordBoxes(), RecordBoxes{});
     QCOMPARE(form->notes()->toPlainText(), "");
 }
@@ -1025,11 +1007,11 @@ void TForm2Test::unstorableCharacter_toldAndNothingWritten() {
     auto form = makeForm();
     edit(*form, "Clients_Name_Edit1")->setText(QString::fromUtf8("Dvořák"));
     edit(*form, "filenameedit1")->setText("n.doc");
-    edit(*form, "Filepathedit1")->setText(dir_->path() + "/");
-    prompts_->answer(Answer::Yes);
-    prompts_->answer(Answer::Ok);
+    edit(*form, "Filepathedit1")->setText(drive_->path() + "/");
+    drive_->prompts.answer(Answer::Yes);
+    drive_->prompts.answer(Answer::Ok);
     click(button(*form, "New_Record"));
-    QVERIFY(prompts_->messages().back().text.contains(QChar(0x0159)));
+    QVERIFY(drive_->prompts.messages().back().text.contains(QChar(0x0159)));
     QCOMPARE(reg().count(), std::size_t{0});
     QVERIFY(!std::filesystem::exists(folder() / "n.doc.txt"));
 }
@@ -1039,31 +1021,31 @@ void TForm2Test::unstorableCharacter_toldAndNothingWritten() {
 void TForm2Test::attach_fillsBoxesAndRefusesOverlongPath() {
     writeRegister({});
     auto form = makeForm();
-    prompts_->chooseFile(dir_->path() + "/letters/reply.pdf");
+    drive_->prompts.chooseFile(drive_->path() + "/letters/reply.pdf");
     click(button(*form, "attach_file"));
-    const richtext::FileDialogRequest& request = prompts_->openRequests().back();
+    const richtext::FileDialogRequest& request = drive_->prompts.openRequests().back();
     QCOMPARE(request.title, "Attach File");
-    QCOMPARE(request.startFolder, dir_->path());
+    QCOMPARE(request.startFolder, drive_->path());
     QCOMPARE(request.filters.size(), std::size_t{4});
     QCOMPARE(request.filters[1].patterns, "*.doc");
     QCOMPARE(edit(*form, "filenameedit1")->text(), "reply.pdf");
-    QCOMPARE(edit(*form, "Filepathedit1")->text(), dir_->path() + "/letters/");
+    QCOMPARE(edit(*form, "Filepathedit1")->text(), drive_->path() + "/letters/");
 
     // 251 characters of folder and name: both boxes emptied.
     const QString longFolder = "/" + QString(200, 'f') + "/";
-    prompts_->chooseFile(longFolder + QString(49, 'n'));
-    prompts_->answer(Answer::Ok);
+    drive_->prompts.chooseFile(longFolder + QString(49, 'n'));
+    drive_->prompts.answer(Answer::Ok);
     click(button(*form, "attach_file"));
-    QCOMPARE(prompts_->messages().back().text,
+    QCOMPARE(drive_->prompts.messages().back().text,
              "You can not use a filename/filepath which exceeds the length of 255 characters. "
              "This will cause all Window app's to crash !!!!");
     QCOMPARE(edit(*form, "filenameedit1")->text(), "");
     QCOMPARE(edit(*form, "Filepathedit1")->text(), "");
 
     // F9 fills the boxes without the test, starting where the dialog was left.
-    prompts_->chooseFile(longFolder + QString(49, 'n'));
+    drive_->prompts.chooseFile(longFolder + QString(49, 'n'));
     trigger(*form, "AttachFile1");
-    QCOMPARE(prompts_->openRequests().back().startFolder, longFolder);
+    QCOMPARE(drive_->prompts.openRequests().back().startFolder, longFolder);
     QCOMPARE(edit(*form, "filenameedit1")->text(), QString(49, 'n'));
     QCOMPARE(find<QAction>(*form, "AttachFile1")->shortcut(), QKeySequence(Qt::Key_F9));
 }
@@ -1073,22 +1055,22 @@ void TForm2Test::lengthWarning_beepsOnlyWhenOnAndOverSeventy() {
     auto form = makeForm();
     auto* title = edit(*form, "filetitleedit1");
     title->setText(QString(71, 'x'));
-    QVERIFY(sound_->played().empty());
+    QVERIFY(drive_->sound.played().empty());
     QCOMPARE(title->toolTip(), "Length Of Record Title = 71");
     QVERIFY(title->isModified());
 
     store::writeSetting(folder(), "Bleep", "True");
     form->FormActivate();
     title->setText(QString(70, 'x'));
-    QVERIFY(sound_->played().empty());
+    QVERIFY(drive_->sound.played().empty());
     title->setFocus();
     title->end(false);
     QTest::keyClicks(title, "yz");
-    QCOMPARE(sound_->played(),
+    QCOMPARE(drive_->sound.played(),
              (std::vector<richtext::SystemSound>{richtext::SystemSound::MailBeep,
                                                  richtext::SystemSound::MailBeep}));
     edit(*form, "filenameedit1")->setText(QString(75, 'n'));
-    QCOMPARE(sound_->played().size(), std::size_t{3});
+    QCOMPARE(drive_->sound.played().size(), std::size_t{3});
     QCOMPARE(edit(*form, "filenameedit1")->toolTip(), "Length Of FileName = 75");
 }
 
@@ -1107,21 +1089,21 @@ void TForm2Test::beepSwitch_writesBleepFile() {
 
 void TForm2Test::openFileLocation_fromList() {
     CaseRecord r = makeRecord("Smith", "R1", "Here", "here.doc");
-    r.file_path = dir_->path().toStdString() + "/";
+    r.file_path = drive_->path().toStdString() + "/";
     writeRegister({r, makeRecord("Smith", "R1", "Missing", "missing.doc")});
     std::ofstream(folder() / "here.doc") << "doc";
     auto form = makeForm();
-    prompts_->answer(Answer::Ok);
+    drive_->prompts.answer(Answer::Ok);
     trigger(*form, "Open_File_Location1");
-    QCOMPARE(prompts_->messages().back().text,
+    QCOMPARE(drive_->prompts.messages().back().text,
              "You Must First, Select A Record, Before You Can Opening It's File Location !!!!");
-    QCOMPARE(prompts_->messages().back().topLeft, QCursor::pos() - QPoint(215, 90));
+    QCOMPARE(drive_->prompts.messages().back().topLeft, QCursor::pos() - QPoint(215, 90));
     clickEntry(list(*form, "listoffiles1"), 1);
     trigger(*form, "Open_File_Location1");
-    QVERIFY(launcher_.calls.empty());
+    QVERIFY(drive_->launcher.calls.empty());
     clickEntry(list(*form, "listoffiles1"), 0);
     trigger(*form, "Open_File_Location1");
-    QCOMPARE(launcher_.calls,
+    QCOMPARE(drive_->launcher.calls,
              (std::vector<platform::LaunchCall>{
                  {platform::LaunchCall::Kind::ShowInFolder, "", r.file_path + "here.doc"}}));
 }
@@ -1145,16 +1127,16 @@ void TForm2Test::notes_findClearAndFont() {
                                     "Select All", "Clear - Casenotes/Summary", "Font",
                                     "Print - Record's Summary", "Insert Link", "Read Selection"}));
     menu->actions().first()->trigger();  // Find
-    QVERIFY(prompts_->findOpen());
-    prompts_->pressFindNext("one");
+    QVERIFY(drive_->prompts.findOpen());
+    drive_->prompts.pressFindNext("one");
     QCOMPARE(notes->textCursor().selectionStart(), 0);
-    prompts_->pressFindNext("one");
+    drive_->prompts.pressFindNext("one");
     QCOMPARE(notes->textCursor().selectionStart(), 8);
-    prompts_->answer(Answer::Ok);
-    prompts_->pressFindNext("one");
-    QCOMPARE(prompts_->messages().back().text,
+    drive_->prompts.answer(Answer::Ok);
+    drive_->prompts.pressFindNext("one");
+    QCOMPARE(drive_->prompts.messages().back().text,
              "Vantorwick Has Finished Searching This Record !!!!");
-    QCOMPARE(prompts_->messages().back().caption, "No Further Search Results !!!!");
+    QCOMPARE(drive_->prompts.messages().back().caption, "No Further Search Results !!!!");
     QCOMPARE(notes->textCursor().selectionStart(), 8);
 
     // Font with nothing selected changes what is typed next.
@@ -1162,7 +1144,7 @@ void TForm2Test::notes_findClearAndFont() {
     end.movePosition(QTextCursor::End);
     notes->setTextCursor(end);
     QFont courier("Courier New", 20);
-    prompts_->chooseFontAnswer(courier);
+    drive_->prompts.chooseFontAnswer(courier);
     click(button(*form, "Font_Button"));
     QCOMPARE(notes->currentAttributes().font().family(), "Courier New");
     QCOMPARE(notes->toPlainText(), "one two one");
@@ -1193,12 +1175,12 @@ void TForm2Test::notes_findClearAndFont() {
             clear = a;
         }
     }
-    prompts_->answer(Answer::Cancel);
+    drive_->prompts.answer(Answer::Cancel);
     clear->trigger();
     QCOMPARE(notes->toPlainText(), "one two one");
-    prompts_->answer(Answer::Yes);
+    drive_->prompts.answer(Answer::Yes);
     clear->trigger();
-    QCOMPARE(prompts_->messages().back().text,
+    QCOMPARE(drive_->prompts.messages().back().text,
              "Do You Really Want To Clear The Casenotes/Summary !!!!");
     QCOMPARE(notes->toPlainText(), "");
     QCOMPARE(notes->currentAttributes().font().family(), "Times New Roman");
@@ -1206,9 +1188,9 @@ void TForm2Test::notes_findClearAndFont() {
     delete menu;
 
     // Minimise closes the find dialog.
-    QVERIFY(prompts_->findOpen());
+    QVERIFY(drive_->prompts.findOpen());
     trigger(*form, "Minimize1");
-    QVERIFY(!prompts_->findOpen());
+    QVERIFY(!drive_->prompts.findOpen());
 }
 
 int main(int argc, char** argv) {

@@ -12,6 +12,7 @@
 #include <QTextBlock>
 #include <memory>
 
+#include "TestDrive.h"
 #include "app/amendments/AmendmentLogDisplay.h"
 #include "app/amendments/TView_Amendments_Form1.h"
 #include "platform/Launcher.h"
@@ -75,44 +76,29 @@ private slots:
 private:
     void log(const std::string& client, const std::string& ref, const std::string& record,
              const std::string& reason) {
-        store::AmendmentLog(folder_->path().toStdString())
+        store::AmendmentLog(drive_->path().toStdString())
             .append({client, ref, record, "jsmith", "25/12/2008", "09:05:07", reason});
     }
-    QString logPath() const { return QDir(folder_->path()).filePath("Amendment.csv"); }
+    QString logPath() const { return QDir(drive_->path()).filePath("Amendment.csv"); }
 
-    std::unique_ptr<QTemporaryDir> folder_;
-    std::unique_ptr<richtext::ScriptedPrompts> prompts_;
-    std::unique_ptr<richtext::RecordingSound> sound_;
-    std::unique_ptr<platform::RecordingLauncher> launcher_;
+    std::unique_ptr<vantor::app::TestDrive> drive_;
     std::unique_ptr<TView_Amendments_Form1> viewer_;
     QString title_ = "Letter";
 };
 
 void ViewAmendmentsTest::init() {
-    QTest::failOnWarning(QRegularExpression("unscripted prompt"));
-    folder_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder_->isValid());
-    qputenv("VANTORWICK_R", folder_->path().toLocal8Bit());
-    QDir::setCurrent(folder_->path());
-    prompts_ = std::make_unique<richtext::ScriptedPrompts>();
-    sound_ = std::make_unique<richtext::RecordingSound>();
-    launcher_ = std::make_unique<platform::RecordingLauncher>();
-    platform::setLauncher(launcher_.get());
+    drive_ = std::make_unique<vantor::app::TestDrive>();
     title_ = "Letter";
-    const std::filesystem::path folder = folder_->path().toStdString();
+    const std::filesystem::path folder = drive_->path().toStdString();
     viewer_ = std::make_unique<TView_Amendments_Form1>(
         app::AmendmentViewerSource{[this] { return title_; }, [] { return QString("Smith"); },
                                    [folder] { return folder; }, "explorer.exe"});
 }
 
 void ViewAmendmentsTest::cleanup() {
-    QCOMPARE(prompts_->unusedAnswers(), 0);
+    QCOMPARE(drive_->prompts.unusedAnswers(), 0);
     viewer_.reset();
-    platform::setLauncher(nullptr);
-    sound_.reset();
-    prompts_.reset();
-    QDir::setCurrent(QDir::tempPath());
-    folder_.reset();
+    drive_.reset();
 }
 
 void ViewAmendmentsTest::recordDisplay_showsTheRecordsEntriesInFileOrder() {
@@ -197,13 +183,13 @@ void ViewAmendmentsTest::titleDifferingOnlyInCase_showsNoEntries() {
 }
 
 void ViewAmendmentsTest::missingLog_reportedAndModeUnchanged() {
-    prompts_->answer(richtext::Answer::Ok);
+    drive_->prompts.answer(richtext::Answer::Ok);
     viewer_->FormActivate();
-    QCOMPARE(prompts_->messages().back().text, kMissing);
+    QCOMPARE(drive_->prompts.messages().back().text, kMissing);
     QVERIFY(viewer_->display()->toPlainText().isEmpty());
-    prompts_->answer(richtext::Answer::Ok);
+    drive_->prompts.answer(richtext::Answer::Ok);
     viewer_->Display_All_Logs_BitBtn1Click();
-    QCOMPARE(prompts_->messages().size(), std::size_t(2));
+    QCOMPARE(drive_->prompts.messages().size(), std::size_t(2));
     QVERIFY(!viewer_->showsAllRecords());
     QCOMPARE(viewer_->findChild<QPushButton*>("Display_All_Logs_BitBtn1")->text(),
              QString("Display All Logs"));
@@ -276,10 +262,10 @@ void ViewAmendmentsTest::find_placedBesideTheViewer_selectsOrBeeps() {
     viewer_->move(100, 120);
     viewer_->FormActivate();
     viewer_->Find1Click();
-    QCOMPARE(prompts_->findsShown().size(), std::size_t(1));
-    QCOMPARE(prompts_->findsShown()[0].topLeft,
+    QCOMPARE(drive_->prompts.findsShown().size(), std::size_t(1));
+    QCOMPARE(drive_->prompts.findsShown()[0].topLeft,
              viewer_->frameGeometry().topLeft() + QPoint(400, 50));
-    QCOMPARE(prompts_->findsShown()[0].owner, viewer_.get());
+    QCOMPARE(drive_->prompts.findsShown()[0].owner, viewer_.get());
     {
         const std::unique_ptr<QMenu> menu(viewer_->display()->createPopupMenu(QPoint(1, 1)));
         QStringList captions;
@@ -288,25 +274,25 @@ void ViewAmendmentsTest::find_placedBesideTheViewer_selectsOrBeeps() {
         QCOMPARE(captions, (QStringList{"Find", "Cu&t", "&Copy", "&Paste"}));
     }
     const QString text = viewer_->display()->toPlainText();
-    prompts_->pressFindNext("costs");
+    drive_->prompts.pressFindNext("costs");
     QCOMPARE(viewer_->display()->textCursor().selectionStart(), int(text.indexOf("costs")));
-    prompts_->pressFindNext("costs");
+    drive_->prompts.pressFindNext("costs");
     QCOMPARE(viewer_->display()->textCursor().selectionStart(),
              int(text.indexOf("costs", text.indexOf("costs") + 1)));
-    QVERIFY(sound_->played().empty());
-    prompts_->pressFindNext("costs");  // nothing further down
-    QCOMPARE(sound_->played(), std::vector{richtext::SystemSound::Beep});
-    prompts_->pressFindNext("COSTS", /*matchCase=*/true);
-    QCOMPARE(sound_->played().size(), std::size_t(2));
+    QVERIFY(drive_->sound.played().empty());
+    drive_->prompts.pressFindNext("costs");  // nothing further down
+    QCOMPARE(drive_->sound.played(), std::vector{richtext::SystemSound::Beep});
+    drive_->prompts.pressFindNext("COSTS", /*matchCase=*/true);
+    QCOMPARE(drive_->sound.played().size(), std::size_t(2));
 }
 
 void ViewAmendmentsTest::print_oneJobHoldingTheDisplay() {
     log("Smith", "R1", "Letter", "printed reason");
     viewer_->FormActivate();
-    const QString pdf = QDir(folder_->path()).filePath("log.pdf");
-    prompts_->answerPrint(true, pdf);
+    const QString pdf = QDir(drive_->path()).filePath("log.pdf");
+    drive_->prompts.answerPrint(true, pdf);
     QTest::mouseClick(viewer_->findChild<QPushButton*>("Print_BitBtn1"), Qt::LeftButton);
-    QCOMPARE(prompts_->printRequests(), 1);
+    QCOMPARE(drive_->prompts.printRequests(), 1);
     QProcess text;
     text.start("pdftotext", {pdf, "-"});
     QVERIFY(text.waitForFinished(30000));
@@ -326,15 +312,15 @@ void ViewAmendmentsTest::save_writesTheDisplayAsRtf() {
     // Typed into the display: not logged, but saved.
     viewer_->display()->moveCursor(QTextCursor::End);
     viewer_->display()->insertPlainText(" typed");
-    const QString target = QDir(folder_->path()).filePath("copy.rtf");
-    prompts_->chooseFile(target);
+    const QString target = QDir(drive_->path()).filePath("copy.rtf");
+    drive_->prompts.chooseFile(target);
     viewer_->Save_BitBtn1Click();
-    const richtext::FileDialogRequest& request = prompts_->saveRequests().at(0);
+    const richtext::FileDialogRequest& request = drive_->prompts.saveRequests().at(0);
     QCOMPARE(request.title, QString("Amendment Log"));
     QCOMPARE(request.defaultExtension, QString(".rtf"));
     QCOMPARE(request.filters.size(), std::size_t(1));
     QCOMPARE(request.filters[0].patterns, QString("*.rtf"));
-    QCOMPARE(QDir(request.startFolder).canonicalPath(), QDir(folder_->path()).canonicalPath());
+    QCOMPARE(QDir(request.startFolder).canonicalPath(), QDir(drive_->path()).canonicalPath());
     QFile saved(target);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), richtext::writeRtf(*viewer_->display()->document()));
@@ -343,7 +329,7 @@ void ViewAmendmentsTest::save_writesTheDisplayAsRtf() {
     QVERIFY(reloaded.toPlainText().contains("saved reason"));
     QVERIFY(reloaded.toPlainText().endsWith(" typed"));
     // Cancel writes nothing.
-    prompts_->chooseFile(std::nullopt);
+    drive_->prompts.chooseFile(std::nullopt);
     QFile::remove(target);
     viewer_->Save_BitBtn1Click();
     QVERIFY(!QFile::exists(target));
@@ -353,15 +339,16 @@ void ViewAmendmentsTest::linkInAReason_opensInTheBrowser() {
     log("Smith", "R1", "Letter", "see https://example.org/ruling for details");
     viewer_->FormActivate();
     emit viewer_->display()->linkActivated("https://example.org/ruling", QPoint(10, 10));
-    QCOMPARE(launcher_->calls, (std::vector<LaunchCall>{{LaunchCall::Kind::OpenWith, "explorer.exe",
-                                                         "https://example.org/ruling"}}));
-    QVERIFY(prompts_->messages().empty());  // this host opens without asking
+    QCOMPARE(drive_->launcher.calls,
+             (std::vector<LaunchCall>{
+                 {LaunchCall::Kind::OpenWith, "explorer.exe", "https://example.org/ruling"}}));
+    QVERIFY(drive_->prompts.messages().empty());  // this host opens without asking
 }
 
 void ViewAmendmentsTest::amendmentLogsButton_needsARecord() {
-    prompts_->answer(richtext::Answer::Ok);
+    drive_->prompts.answer(richtext::Answer::Ok);
     app::showAmendmentViewer(*viewer_, "");
-    QCOMPARE(prompts_->messages().back().text, QString("You Must Select A Record !!!!"));
+    QCOMPARE(drive_->prompts.messages().back().text, QString("You Must Select A Record !!!!"));
     QVERIFY(!viewer_->isVisible());
     log("Smith", "R1", "Letter", "one");
     app::showAmendmentViewer(*viewer_, "Letter");
