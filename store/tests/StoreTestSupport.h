@@ -10,29 +10,15 @@
 #include <iterator>
 #include <string>
 
+#include "platform/tests/TestSupport.h"
 #include "store/FileSystem.h"
 
 namespace vantor::store::testing {
 
 namespace fs = std::filesystem;
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "vantor-store-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-    fs::path operator/(std::string_view name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
+// One temporary folder for every layer's tests.
+using TempFolder = platform::test::TempFolder;
 
 inline std::string readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
