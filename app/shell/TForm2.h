@@ -175,6 +175,8 @@ private:
     void Clear_Screen_Button1Click();
     void attach_fileClick();
     void AttachFileF9Click();
+    // Asks for a document and shows its name and folder in the boxes.
+    std::optional<AttachedFile> attachChosenDocument(const QString& startFolder);
     void filetitleedit1Change();
     void filenameedit1Change();
     void CheckBox1Click();

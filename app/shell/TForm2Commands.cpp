@@ -293,48 +293,42 @@ void TForm2::Clear_Screen_Button1Click() {
     Clients_Name_Edit1->setFocus();
 }
 
-void TForm2::attach_fileClick() {
+std::optional<AttachedFile> TForm2::attachChosenDocument(const QString& startFolder) {
     richtext::FileDialogRequest request;
     request.title = QStringLiteral("Attach File");
-    request.startFolder = QString::fromStdString(platform::productFolder().string());
+    request.startFolder = startFolder;
     request.filters = richtext::filtersFromPipeList(QStringLiteral(
         "All Files|*.*|Word (*.doc)|*.doc|Portable Document File (*.pdf)|*.pdf|Zipped Files "
         "(*.zip)|*.zip"));
     request.parent = this;
     const std::optional<QString> chosen = prompts().openFileName(request);
-    if (chosen) {
-        const AttachedFile file = attachedFile(*chosen);
-        lastAttachFolder_ = file.folder;
-        filenameedit1->setText(file.fileName);
-        Filepathedit1->setText(file.folder);
-        if (attachTooLong(file)) {
-            filenameedit1->clear();
-            Filepathedit1->clear();
-            prompts().inform(QStringLiteral(
-                "You can not use a filename/filepath which exceeds the length of 255 characters. "
-                "This will cause all Window app's to crash !!!!"));
-        }
+    if (!chosen) {
+        return std::nullopt;
+    }
+    const AttachedFile file = attachedFile(*chosen);
+    lastAttachFolder_ = file.folder;
+    filenameedit1->setText(file.fileName);
+    Filepathedit1->setText(file.folder);
+    return file;
+}
+
+void TForm2::attach_fileClick() {
+    const std::optional<AttachedFile> file =
+        attachChosenDocument(QString::fromStdString(platform::productFolder().string()));
+    if (file && attachTooLong(*file)) {
+        filenameedit1->clear();
+        Filepathedit1->clear();
+        prompts().inform(QStringLiteral(
+            "You can not use a filename/filepath which exceeds the length of 255 characters. "
+            "This will cause all Window app's to crash !!!!"));
     }
     enterWorkingFolder();
 }
 
 void TForm2::AttachFileF9Click() {
-    richtext::FileDialogRequest request;
-    request.title = QStringLiteral("Attach File");
-    request.startFolder = lastAttachFolder_.isEmpty()
-                              ? QString::fromStdString(platform::productFolder().string())
-                              : lastAttachFolder_;
-    request.filters = richtext::filtersFromPipeList(QStringLiteral(
-        "All Files|*.*|Word (*.doc)|*.doc|Portable Document File (*.pdf)|*.pdf|Zipped Files "
-        "(*.zip)|*.zip"));
-    request.parent = this;
-    const std::optional<QString> chosen = prompts().openFileName(request);
-    if (chosen) {
-        const AttachedFile file = attachedFile(*chosen);
-        lastAttachFolder_ = file.folder;
-        filenameedit1->setText(file.fileName);
-        Filepathedit1->setText(file.folder);
-    }
+    attachChosenDocument(lastAttachFolder_.isEmpty()
+                             ? QString::fromStdString(platform::productFolder().string())
+                             : lastAttachFolder_);
 }
 
 void TForm2::filetitleedit1Change() {
