@@ -28,15 +28,7 @@ using namespace vantor;
 using namespace vantor::app;
 using richtext::Answer;
 
-namespace {
-
-class FakeGate : public GateState {
-public:
-    QString authorisationCode() const override { return "jsmith"; }
-    QString caseTitleText() const override { return "Crown v Example"; }
-};
-
-}  // namespace
+namespace {}  // namespace
 
 class ReasonMainWindowTest : public QObject {
     Q_OBJECT

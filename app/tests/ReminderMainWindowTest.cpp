@@ -29,12 +29,6 @@ using richtext::Answer;
 
 namespace {
 
-class FakeGate : public GateState {
-public:
-    QString authorisationCode() const override { return "jsmith"; }
-    QString caseTitleText() const override { return "Crown v Example"; }
-};
-
 store::CaseRecord record(const std::string& title, const std::string& type = "Document") {
     store::CaseRecord r;
     r.client_name = "Smith";

@@ -44,14 +44,6 @@ using store::CaseRecord;
 
 namespace {
 
-class FakeGate : public GateState {
-public:
-    QString code = "anna-maria-k";  // 12 characters: the stamp keeps 10
-    QString title = "Crown v Example";
-    QString authorisationCode() const override { return code; }
-    QString caseTitleText() const override { return title; }
-};
-
 CaseRecord makeRecord(const std::string& client, const std::string& ref, const std::string& title,
                       const std::string& fileName) {
     CaseRecord r;
@@ -155,6 +147,7 @@ void TForm2Test::init() {
     drive_ =
         std::make_unique<vantor::app::TestDrive>(platform::LocalDateTime{2024, 3, 9, 9, 5, 42});
     gate_ = FakeGate{};
+    gate_.code = "anna-maria-k";  // 12 characters: the stamp keeps 10
 }
 
 void TForm2Test::cleanup() {

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "app/shell/GateState.h"
 #include "platform/Clock.h"
 #include "platform/FileAttributes.h"
 #include "platform/Launcher.h"
@@ -52,6 +53,14 @@ public:
     platform::RecordingLauncher launcher;
     platform::MemoryFileAttributes attributes;
     platform::FixedClock clock;
+};
+
+// The gate's state as the main window reads it.
+struct FakeGate : GateState {
+    QString code = "jsmith";
+    QString title = "Crown v Example";
+    QString authorisationCode() const override { return code; }
+    QString caseTitleText() const override { return title; }
 };
 
 }  // namespace vantor::app
