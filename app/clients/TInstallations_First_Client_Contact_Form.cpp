@@ -21,7 +21,6 @@ TInstallations_First_Client_Contact_Form::TInstallations_First_Client_Contact_Fo
 
 void TInstallations_First_Client_Contact_Form::showBlocking() {
     show();
-    raise();
     activateWindow();
 }
 

@@ -162,7 +162,6 @@ void Tclients_details_form1::showFor(const QString& clientName) {
         return;
     Clients_name_Edit1->setText(clientName);
     show();
-    raise();
     activateWindow();
 }
 

@@ -12,6 +12,9 @@ AppWindows::AppWindows(AccessLevel level, std::filesystem::path workingFolder,
         Form2->show();
         Form1->hide();
     });
+    Form2->showClientDetails = [this](const QString& clientName) {
+        clients_details_form1->showFor(clientName);
+    };
 }
 
 AppWindows::~AppWindows() = default;

@@ -3,10 +3,13 @@
 // kept for the whole run. All stay hidden except the access gate, which hands
 // over to the main record window once the code matches.
 
+#include <QCoreApplication>
 #include <filesystem>
 #include <functional>
 #include <memory>
 
+#include "app/clients/TInstallations_First_Client_Contact_Form.h"
+#include "app/clients/Tclients_details_form1.h"
 #include "app/shell/AccessLevel.h"
 #include "app/shell/CapsLock.h"
 #include "app/shell/TForm1.h"
@@ -29,6 +32,10 @@ public:
 
     TForm1& gate() const { return *Form1; }
     TForm2& mainWindow() const { return *Form2; }
+    Tclients_details_form1& clientDetailsForm() const { return *clients_details_form1; }
+    TInstallations_First_Client_Contact_Form& firstClientContactForm() const {
+        return *Installations_First_Client_Contact_Form;
+    }
 
 private:
     AccessLevel level_;
@@ -39,6 +46,12 @@ private:
     // one more line here.
     std::unique_ptr<TForm1> Form1;
     std::unique_ptr<TForm2> Form2 = std::make_unique<TForm2>(*Form1, level_);
+    std::unique_ptr<Tclients_details_form1> clients_details_form1 =
+        std::make_unique<Tclients_details_form1>(QCoreApplication::arguments().value(1),
+                                                 workingFolder_);
+    std::unique_ptr<TInstallations_First_Client_Contact_Form>
+        Installations_First_Client_Contact_Form =
+            std::make_unique<TInstallations_First_Client_Contact_Form>(workingFolder_);
 };
 
 }  // namespace vantor::app

@@ -687,6 +687,16 @@ void TForm2::Timer1Timer() {
                                  QStringLiteral(", ") + fromStd(platform::longTime(now)));
 }
 
+void TForm2::clientDetailsClick() {
+    if (Clients_Name_Edit1->text().isEmpty()) {
+        prompts().inform(QStringLiteral(
+            "The Client's Named field, must be populated with a Client's name !!!!"));
+        return;
+    }
+    if (showClientDetails)
+        showClientDetails(Clients_Name_Edit1->text());
+}
+
 void TForm2::Exit1Click() {
     closeFindDialog();
     if (filecasenotes_with_spelling->document()->isModified()) {

@@ -97,6 +97,8 @@ public:
     }
     TRe_Schedule_Form& rescheduleForm() const { return *Re_Schedule_Form; }
     std::function<void()> showNoFurtherSearchResults;
+    // Opens the client details window for the client name shown here.
+    std::function<void(const QString& clientName)> showClientDetails;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -126,7 +128,7 @@ private:
     void endProgram();
     // The commands of later windows, reached from keys and menus.
     void aboutBoxClick() {}
-    void clientDetailsClick() {}
+    void clientDetailsClick();
     void adminWindowClick() {}
     void versionCheckerClick() {}
     void viewAllClientsClick() {}
