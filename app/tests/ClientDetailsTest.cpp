@@ -526,6 +526,14 @@ void ClientDetailsTest::firstClientContact_emptiesReadsNothing_NewAppendsAndClos
     ClientDetailsRecord jones;
     jones.client_name = "Jones";
     QCOMPARE(readAll(detailsFile()), detailsBytes({client("Smith", "S1"), jones}));
+
+    // F3 leaves it too, writing nothing.
+    activate(*other_);
+    form.showBlocking();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(&form, Qt::Key_F3);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(readAll(detailsFile()), detailsBytes({client("Smith", "S1"), jones}));
 }
 
 QTEST_MAIN(ClientDetailsTest)
