@@ -8,7 +8,10 @@
 #include <functional>
 #include <memory>
 
+#include "app/clients/TAdd_New_Clients_Ref_Form1.h"
 #include "app/clients/TInstallations_First_Client_Contact_Form.h"
+#include "app/clients/TList_All_Clients_Form.h"
+#include "app/clients/TModify_Existing_Clients_Ref_Form1.h"
 #include "app/clients/Tclients_details_form1.h"
 #include "app/shell/AccessLevel.h"
 #include "app/shell/CapsLock.h"
@@ -33,11 +36,16 @@ public:
     TForm1& gate() const { return *Form1; }
     TForm2& mainWindow() const { return *Form2; }
     Tclients_details_form1& clientDetailsForm() const { return *clients_details_form1; }
+    TList_All_Clients_Form& clientListForm() const { return *List_All_Clients_Form; }
     TInstallations_First_Client_Contact_Form& firstClientContactForm() const {
         return *Installations_First_Client_Contact_Form;
     }
 
 private:
+    // The main window's "View All Client's" and what the client list uses of it.
+    void viewAllClients();
+    MainClientBoxes mainClientBoxes();
+
     AccessLevel level_;
     std::filesystem::path workingFolder_;
 
@@ -49,6 +57,12 @@ private:
     std::unique_ptr<Tclients_details_form1> clients_details_form1 =
         std::make_unique<Tclients_details_form1>(QCoreApplication::arguments().value(1),
                                                  workingFolder_);
+    std::unique_ptr<TList_All_Clients_Form> List_All_Clients_Form =
+        std::make_unique<TList_All_Clients_Form>(mainClientBoxes());
+    std::unique_ptr<TAdd_New_Clients_Ref_Form1> Add_New_Clients_Ref_Form1 =
+        std::make_unique<TAdd_New_Clients_Ref_Form1>(*List_All_Clients_Form);
+    std::unique_ptr<TModify_Existing_Clients_Ref_Form1> Modify_Existing_Clients_Ref_Form1 =
+        std::make_unique<TModify_Existing_Clients_Ref_Form1>(*List_All_Clients_Form);
     std::unique_ptr<TInstallations_First_Client_Contact_Form>
         Installations_First_Client_Contact_Form =
             std::make_unique<TInstallations_First_Client_Contact_Form>(workingFolder_);

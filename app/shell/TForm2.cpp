@@ -697,6 +697,19 @@ void TForm2::clientDetailsClick() {
         showClientDetails(Clients_Name_Edit1->text());
 }
 
+void TForm2::viewAllClientsClick() {
+    if (showAllClients)
+        showAllClients();
+}
+
+void TForm2::setClientName(const QString& name) {
+    Clients_Name_Edit1->setText(name);
+}
+
+void TForm2::setClientRef(const QString& reference) {
+    Clients_Ref_Edit1->setText(reference);
+}
+
 void TForm2::Exit1Click() {
     closeFindDialog();
     if (filecasenotes_with_spelling->document()->isModified()) {

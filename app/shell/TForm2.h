@@ -99,6 +99,11 @@ public:
     std::function<void()> showNoFurtherSearchResults;
     // Opens the client details window for the client name shown here.
     std::function<void(const QString& clientName)> showClientDetails;
+    // "View All Client's" on the client boxes' menu.
+    std::function<void()> showAllClients;
+    // The client list puts the client and reference picked there into the boxes.
+    void setClientName(const QString& name);
+    void setClientRef(const QString& reference);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -131,7 +136,7 @@ private:
     void clientDetailsClick();
     void adminWindowClick() {}
     void versionCheckerClick() {}
-    void viewAllClientsClick() {}
+    void viewAllClientsClick();
     void copyInDocumentLinkClick() {}
 
     // TForm2Lists.cpp

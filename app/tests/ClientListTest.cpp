@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -17,8 +18,10 @@
 #include "app/clients/TAdd_New_Clients_Ref_Form1.h"
 #include "app/clients/TList_All_Clients_Form.h"
 #include "app/clients/TModify_Existing_Clients_Ref_Form1.h"
+#include "app/shell/AppWindows.h"
 #include "app/shell/TitleList.h"
 #include "richtext/ScriptedPrompts.h"
+#include "store/AccessCodeFile.h"
 #include "store/ClientFiles.h"
 
 using namespace vantor;
@@ -44,6 +47,11 @@ QByteArray bytesOf(const std::vector<ClientRefRecord>& records) {
         all += QByteArray::fromStdString(store::encodeRecord(r));
     return all;
 }
+
+class CapsLockOff : public app::CapsLockReader {
+public:
+    app::CapsLockState read() override { return {}; }
+};
 
 }  // namespace
 
@@ -72,6 +80,7 @@ private slots:
     void unstorableReference_isRefusedBeforeWriting();
     void referenceClicks_fillTheMainWindowAndDoubleClickCloses();
     void f3_opensTheMainWindowsClientDetails();
+    void viewAllClients_fromTheMainWindow();
 
 private:
     std::filesystem::path folder() const { return drive_->folder(); }
@@ -506,6 +515,54 @@ void ClientListTest::f3_opensTheMainWindowsClientDetails() {
     QCOMPARE(clients()->count(), 5);
     QTest::keyClick(list_.get(), Qt::Key_F3);
     QCOMPARE(detailsOpened_, 1);
+}
+
+void ClientListTest::viewAllClients_fromTheMainWindow() {
+    // An installed drive: an empty register and an access code.
+    std::ofstream(folder() / "vantorwick.dat", std::ios::binary);
+    std::ofstream(folder() / "vantorwick.dll", std::ios::binary) << store::encodeRecord(
+        store::AccessCodeRecord{store::transformAccessCode("Key42"), "Smith Estate"});
+    app::AppWindows windows(
+        app::AccessLevel::Unrestricted, folder(), [] {}, std::make_unique<CapsLockOff>());
+    app::TForm2& main = windows.mainWindow();
+    app::TList_All_Clients_Form& list = windows.clientListForm();
+    const QString detailsPath = QDir(drive_->path()).filePath("clientsdetails.dat");
+
+    // No details file: it is made empty and nothing opens.
+    trigger(&main, "View_All_Clients1");
+    QVERIFY(QFile::exists(detailsPath));
+    QCOMPARE(QFileInfo(detailsPath).size(), qint64(0));
+    QVERIFY(!list.isVisible());
+    QVERIFY(!windows.firstClientContactForm().isVisible());
+
+    // No client yet: the first-client-contact window instead of the list.
+    trigger(&main, "View_All_Clients1");
+    QVERIFY(windows.firstClientContactForm().isVisible());
+    QVERIFY(!list.isVisible());
+    windows.firstClientContactForm().hide();
+
+    // The picks go into the main window's boxes.
+    writeDetails({details("Adams", "D0001")});
+    writeRefs({{"Adams", "ADM-1", ""}});
+    trigger(&main, "View_All_Clients1");
+    QVERIFY(QTest::qWaitForWindowActive(&list));
+    clickRow(list.findChild<TitleList*>("List_All_Clients_ListBox1"), 0);
+    auto* refList = list.findChild<TitleList*>("List_All_Clients_Refs_ListBox1");
+    clickRow(refList, 1, /*twice=*/true);
+    QCOMPARE(main.findChild<QLineEdit*>("Clients_Name_Edit1")->text(), QString("Adams"));
+    QCOMPARE(main.findChild<QLineEdit*>("Clients_Ref_Edit1")->text(), QString("ADM-1"));
+    QVERIFY(!list.isVisible());
+
+    // F3 in the list: the details of the main window's client, none without one.
+    trigger(&main, "View_All_Clients1");
+    QVERIFY(QTest::qWaitForWindowActive(&list));
+    main.findChild<QLineEdit*>("Clients_Name_Edit1")->clear();
+    QTest::keyClick(&list, Qt::Key_F3);
+    QVERIFY(!windows.clientDetailsForm().isVisible());
+    main.findChild<QLineEdit*>("Clients_Name_Edit1")->setText("Adams");
+    QTest::keyClick(&list, Qt::Key_F3);
+    QVERIFY(windows.clientDetailsForm().isVisible());
+    QVERIFY(drive_->prompts.messages().empty());
 }
 
 QTEST_MAIN(ClientListTest)
