@@ -1,5 +1,7 @@
 #include "app/clients/ClientReferences.h"
 
+#include <cstdint>
+
 #include "richtext/Ansi.h"
 #include "store/ClientFiles.h"
 

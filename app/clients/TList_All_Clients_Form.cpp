@@ -119,7 +119,7 @@ TList_All_Clients_Form::TList_All_Clients_Form(MainClientBoxes main, QWidget* pa
             main_.viewClientDetails();
     });
 
-    activation_ = new FormActivation(this, [this] { FormActivate(); });
+    new FormActivation(this, [this] { FormActivate(); });
 }
 
 std::optional<QString> TList_All_Clients_Form::selectedClient() const {

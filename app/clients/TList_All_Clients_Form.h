@@ -18,7 +18,6 @@ class QMenu;
 namespace vantor::app {
 
 class TitleList;
-class FormActivation;
 
 // The main window's client boxes and the one command of it the list reaches.
 struct MainClientBoxes {
@@ -75,7 +74,6 @@ private:
     TitleList* List_All_Clients_Refs_ListBox1;
     QMenu* List_All_Clients_PopupMenu1;
     QMenu* List_All_Clients_Refs_PopupMenu1;
-    FormActivation* activation_;
 };
 
 // Shows a window of the client list family centred on the desktop and makes
