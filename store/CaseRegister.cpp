@@ -66,11 +66,12 @@ std::vector<CaseRecord> CaseRegister::readAll() const {
 TitleList CaseRegister::readAllTitles() const {
     TitleList titles;
     const FieldSpec& title = caseField(CaseField::title);
-    titles.reserve(file_.count());
-    file_.scan([&](std::size_t, const char* bytes) {
-        titles.push_back(readField(bytes, title));
-        return true;
-    });
+    file_.scan(
+        [&](std::size_t, const char* bytes) {
+            titles.push_back(readField(bytes, title));
+            return true;
+        },
+        [&](std::size_t total) { titles.reserve(total); });
     return titles;
 }
 

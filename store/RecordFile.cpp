@@ -30,24 +30,38 @@ std::size_t RecordFile::count() const {
     return static_cast<std::size_t>(file->size() / recordSize_);
 }
 
-void RecordFile::scan(const std::function<bool(std::size_t, const char*)>& visit) const {
+void RecordFile::scan(const std::function<bool(std::size_t, const char*)>& visit,
+                      const std::function<void(std::size_t records)>& beforeFirst) const {
     auto file = fileSystem().open(path_, OpenMode::Read);
-    const std::size_t total = static_cast<std::size_t>(file->size() / recordSize_);
+    forEachBlock(*file, beforeFirst, [&](std::size_t first, char* block, std::size_t records) {
+        for (std::size_t i = 0; i < records; ++i) {
+            if (!visit(first + i, block + i * recordSize_))
+                return false;
+        }
+        return true;
+    });
+}
+
+bool RecordFile::forEachBlock(
+    File& file, const std::function<void(std::size_t records)>& beforeFirst,
+    const std::function<bool(std::size_t first, char* block, std::size_t records)>& visit) const {
+    const std::size_t total = static_cast<std::size_t>(file.size() / recordSize_);
+    if (beforeFirst)
+        beforeFirst(total);
     const std::size_t perBlock = recordsPerBlock(recordSize_);
     std::vector<char> block(std::min(total, perBlock) * recordSize_);
     for (std::size_t first = 0; first < total; first += perBlock) {
         const std::size_t wanted = std::min(perBlock, total - first);
-        const std::size_t got = file->readAt(static_cast<std::uint64_t>(first) * recordSize_,
-                                             block.data(), wanted * recordSize_);
+        const std::size_t got = file.readAt(static_cast<std::uint64_t>(first) * recordSize_,
+                                            block.data(), wanted * recordSize_);
         // The file may shrink under us; only whole records count.
         const std::size_t records = got / recordSize_;
-        for (std::size_t i = 0; i < records; ++i) {
-            if (!visit(first + i, block.data() + i * recordSize_))
-                return;
-        }
+        if (!visit(first, block.data(), records))
+            return true;
         if (records < wanted)
-            return;
+            return false;
     }
+    return true;
 }
 
 void RecordFile::read(std::size_t n, char* out) const {
@@ -94,30 +108,25 @@ void RecordFile::replaceWhole(std::string_view tempName,
         std::uint64_t written = 0;
         if (files.exists(path_)) {
             auto in = files.open(path_, OpenMode::Read);
-            const std::size_t total = static_cast<std::size_t>(in->size() / recordSize_);
-            const std::size_t perBlock = recordsPerBlock(recordSize_);
-            std::vector<char> block(std::min(total, perBlock) * recordSize_);
-            for (std::size_t first = 0; first < total; first += perBlock) {
-                const std::size_t wanted = std::min(perBlock, total - first);
-                const std::size_t got = in->readAt(static_cast<std::uint64_t>(first) * recordSize_,
-                                                   block.data(), wanted * recordSize_);
-                if (got < wanted * recordSize_) {
-                    throw FileError("read", path_, "the file shrank while it was being copied");
-                }
-                // Kept records are packed to the front of the block, then
-                // written in one go.
-                std::size_t kept = 0;
-                for (std::size_t i = 0; i < wanted; ++i) {
-                    char* record = block.data() + i * recordSize_;
-                    if (!keep(record))
-                        continue;
-                    if (kept != i)
-                        std::copy_n(record, recordSize_, block.data() + kept * recordSize_);
-                    ++kept;
-                }
-                out->writeAt(written, block.data(), kept * recordSize_);
-                written += kept * recordSize_;
-            }
+            const bool whole =
+                forEachBlock(*in, nullptr, [&](std::size_t, char* block, std::size_t records) {
+                    // Kept records are packed to the front of the block, then
+                    // written in one go.
+                    std::size_t kept = 0;
+                    for (std::size_t i = 0; i < records; ++i) {
+                        char* record = block + i * recordSize_;
+                        if (!keep(record))
+                            continue;
+                        if (kept != i)
+                            std::copy_n(record, recordSize_, block + kept * recordSize_);
+                        ++kept;
+                    }
+                    out->writeAt(written, block, kept * recordSize_);
+                    written += kept * recordSize_;
+                    return true;
+                });
+            if (!whole)
+                throw FileError("read", path_, "the file shrank while it was being copied");
         }
         out->sync();
     }

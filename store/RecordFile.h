@@ -19,6 +19,8 @@
 
 namespace vantor::store {
 
+class File;
+
 namespace fs = std::filesystem;
 
 class RecordFile {
@@ -34,7 +36,9 @@ public:
 
     // Visits every whole record in file order, reading in large blocks.
     // `visit` returns false to stop early. A missing file throws FileError.
-    void scan(const std::function<bool(std::size_t index, const char* record)>& visit) const;
+    // `beforeFirst`, when given, learns the number of whole records first.
+    void scan(const std::function<bool(std::size_t index, const char* record)>& visit,
+              const std::function<void(std::size_t records)>& beforeFirst = nullptr) const;
 
     // Reads record n into `out` (recordSize bytes); throws FileError when
     // there is no record n.
@@ -60,6 +64,14 @@ public:
                       const std::function<bool(char* record)>& keep) const;
 
 private:
+    // Reads the file's whole records in large blocks; `visit` gets the index
+    // of the block's first record, the block and how many whole records it
+    // holds, and returns false to stop. False when the file turned out
+    // shorter than it was at the start.
+    bool forEachBlock(File& file, const std::function<void(std::size_t records)>& beforeFirst,
+                      const std::function<bool(std::size_t first, char* block,
+                                               std::size_t records)>& visit) const;
+
     fs::path path_;
     std::size_t recordSize_;
 };
@@ -69,10 +81,12 @@ private:
 template <class Record>
 std::vector<Record> readAllRecords(const RecordFile& file) {
     std::vector<Record> records;
-    file.scan([&](std::size_t, const char* bytes) {
-        records.push_back(decodeRecord<Record>(bytes));
-        return true;
-    });
+    file.scan(
+        [&](std::size_t, const char* bytes) {
+            records.push_back(decodeRecord<Record>(bytes));
+            return true;
+        },
+        [&](std::size_t total) { records.reserve(total); });
     return records;
 }
 

@@ -75,20 +75,18 @@ std::vector<PositionedReminder> ReminderFile::openReminders(ReminderFilter filte
 }
 
 std::size_t ReminderFile::findOpen(std::string_view title) const {
-    std::size_t found = 0;
-    bool matched = false;
-    std::size_t seen = 0;
-    file_.scan([&](std::size_t index, const char* bytes) {
-        seen = index + 1;
-        if (readField(bytes, kDescription) == title &&
-            readField(bytes, kStatus) != kReminderClosed) {
-            found = index;
-            matched = true;
-            return false;
-        }
-        return true;
-    });
-    return matched ? found : seen;
+    std::size_t found = 0;  // the number of records when none matches
+    file_.scan(
+        [&](std::size_t index, const char* bytes) {
+            if (readField(bytes, kDescription) == title &&
+                readField(bytes, kStatus) != kReminderClosed) {
+                found = index;
+                return false;
+            }
+            return true;
+        },
+        [&](std::size_t total) { found = total; });
+    return found;
 }
 
 ReminderRecord ReminderFile::readAt(std::size_t position) const {
