@@ -32,15 +32,10 @@ QByteArray fileBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The log's two leading lines; their exact bytes are pinned by the store's tests.
 const QByteArray kHeaderAndPlaceholder =
-    "Client's Name\xAC"
-    "Client's Ref\xAC"
-    "Record Name\xAC"
-    "User Name\xAC"
-    "Date Amended\xAC"
-    "Time_Amended\xAC"
-    "Reason For Amendment\r\n"
-    " \xAC \xAC \xAC \xAC \xAC \xAC \r\n";
+    QByteArray(store::kAmendmentHeader.data(), store::kAmendmentHeader.size()) + "\r\n" +
+    QByteArray(store::kAmendmentPlaceholder.data(), store::kAmendmentPlaceholder.size()) + "\r\n";
 
 }  // namespace
 
