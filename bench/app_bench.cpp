@@ -19,7 +19,7 @@
 #include <map>
 #include <string>
 
-#include "app/shell/TForm2.h"
+#include "app/shell/MainWindow.h"
 #include "app/shell/TitleList.h"
 #include "richtext/NotesEdit.h"
 #include "richtext/Rtf.h"
@@ -126,7 +126,7 @@ void BM_ShownMasterList(benchmark::State& state) {
     for (auto _ : state) {
         totals.baseline += readAllTitlesMs(folder);
         const auto start = std::chrono::steady_clock::now();
-        app::TForm2 form(gate, app::AccessLevel::Unrestricted);
+        app::MainWindow form(gate, app::AccessLevel::Unrestricted);
         form.show();
         QApplication::processEvents();
         totals.subject += msSince(start);
@@ -141,7 +141,7 @@ void BM_FilteredView(benchmark::State& state) {
     const fs::path folder = makeRegister(static_cast<std::size_t>(state.range(0)));
     enter(folder);
     const BenchGate gate;
-    app::TForm2 form(gate, app::AccessLevel::Unrestricted);
+    app::MainWindow form(gate, app::AccessLevel::Unrestricted);
     form.show();
     QApplication::processEvents();
     auto* name = form.findChild<QLineEdit*>(QStringLiteral("Clients_Name_Edit1"));
@@ -166,7 +166,7 @@ void BM_LoadRecordWith100KbNotes(benchmark::State& state) {
     const fs::path folder = makeRegister(static_cast<std::size_t>(state.range(0)));
     enter(folder);
     const BenchGate gate;
-    app::TForm2 form(gate, app::AccessLevel::Unrestricted);
+    app::MainWindow form(gate, app::AccessLevel::Unrestricted);
     form.show();
     QApplication::processEvents();
     auto* master = form.findChild<app::TitleList*>(QStringLiteral("listoffiles1"));

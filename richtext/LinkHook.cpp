@@ -8,7 +8,7 @@
 #include "richtext/ErrorHandler.h"
 #include "richtext/NotesEdit.h"
 #include "richtext/Prompts.h"
-#include "richtext/TTemp_Html_File_Form.h"
+#include "richtext/SaveRedirectPageDialog.h"
 
 namespace vantor::richtext {
 
@@ -163,7 +163,7 @@ void RichEditLinkHook::writeAndOfferPage(const LinkParts& parts, const QPoint& g
         return;
     }
     if (!saveAsWindow_) {
-        saveAsWindow_ = new TTemp_Html_File_Form(settings_.browserProgram, hostWindow_);
+        saveAsWindow_ = new SaveRedirectPageDialog(settings_.browserProgram, hostWindow_);
     }
     saveAsWindow_->popUp(globalPos);
 }

@@ -6,7 +6,7 @@
 //    confirmation box where the host asks.
 //  - A link with '#' (a page anchor on a PDF link) cannot be opened as it
 //    stands, so a redirect page is written (see RedirectPage.h) and either
-//    offered in the save-as window TTemp_Html_File_Form or opened at once.
+//    offered in the save-as window SaveRedirectPageDialog or opened at once.
 //
 // The host's differences, one factory each:
 //   mainNotes     confirm unanchored only; skipped for a "Dummy" record;
@@ -24,7 +24,7 @@
 #include <functional>
 
 #include "richtext/RedirectPage.h"
-#include "richtext/TTemp_Html_File_Form.h"
+#include "richtext/SaveRedirectPageDialog.h"
 
 class QWidget;
 
@@ -77,7 +77,7 @@ public:
 
     const LinkHostSettings& settings() const { return settings_; }
     // The host's save-as window, made on first use; null for hosts without one.
-    TTemp_Html_File_Form* saveAsWindow() const { return saveAsWindow_; }
+    SaveRedirectPageDialog* saveAsWindow() const { return saveAsWindow_; }
 
 private:
     RichEditLinkHook(QWidget* hostWindow, NotesEdit* control, LinkHostSettings settings);
@@ -87,7 +87,7 @@ private:
 
     QPointer<QWidget> hostWindow_;
     LinkHostSettings settings_;
-    QPointer<TTemp_Html_File_Form> saveAsWindow_;
+    QPointer<SaveRedirectPageDialog> saveAsWindow_;
 };
 
 }  // namespace vantor::richtext

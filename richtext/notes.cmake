@@ -3,7 +3,7 @@ target_sources(vantor_richtext PRIVATE
     NotesEdit.cpp
     LinkHook.cpp
     RedirectPage.cpp
-    TTemp_Html_File_Form.cpp
+    SaveRedirectPageDialog.cpp
 )
 
 foreach(test NotesEditTest LinkHookTest)

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "app/reminders/MainWindowAccess.h"
-#include "app/reminders/ReminderForms.h"
+#include "app/reminders/ReminderDialogs.h"
 #include "platform/FileAttributes.h"
 #include "richtext/Ansi.h"
 #include "richtext/Prompts.h"
@@ -72,8 +72,8 @@ std::optional<QStringList> reminderDescriptions(int view, const std::filesystem:
     return descriptions;
 }
 
-ReminderCommands::ReminderCommands(MainWindowAccess& main, TAdd_Record_For_Reminder_Form1& addForm,
-                                   TRe_Schedule_Form& rescheduleForm)
+ReminderCommands::ReminderCommands(MainWindowAccess& main, AddReminderDialog& addForm,
+                                   RescheduleReminderDialog& rescheduleForm)
     : main_(main), addForm_(addForm), rescheduleForm_(rescheduleForm) {}
 
 void ReminderCommands::showView(int view) {
@@ -88,10 +88,10 @@ void ReminderCommands::showView(int view) {
 
 void ReminderCommands::reminderLoaded() {
     if (main_.autoReschedule())
-        Re_Schedule1Click();
+        rescheduleFromList();
 }
 
-void ReminderCommands::Re_Schedule1Click() {
+void ReminderCommands::rescheduleFromList() {
     if (main_.title().isEmpty()) {
         richtext::prompts().inform("To Re-schedule a reminder you must first select a record !!!!");
         main_.recheckCurrentView();
@@ -100,7 +100,7 @@ void ReminderCommands::Re_Schedule1Click() {
     showForm(rescheduleForm_);
 }
 
-void ReminderCommands::AddModifyReminders1Click() {
+void ReminderCommands::addOrModifyReminder() {
     if (main_.title().isEmpty()) {
         richtext::prompts().inform("To add a reminder you must select a record first !!!!");
         main_.recheckCurrentView();

@@ -16,8 +16,8 @@
 namespace vantor::app {
 
 class MainWindowAccess;
-class TAdd_Record_For_Reminder_Form1;
-class TRe_Schedule_Form;
+class AddReminderDialog;
+class RescheduleReminderDialog;
 
 // The filter of a reminder view; nothing for any other view.
 std::optional<store::ReminderFilter> reminderFilter(int view);
@@ -32,20 +32,20 @@ std::optional<QStringList> reminderDescriptions(int view, const std::filesystem:
 
 class ReminderCommands {
 public:
-    ReminderCommands(MainWindowAccess& main, TAdd_Record_For_Reminder_Form1& addForm,
-                     TRe_Schedule_Form& rescheduleForm);
+    ReminderCommands(MainWindowAccess& main, AddReminderDialog& addForm,
+                     RescheduleReminderDialog& rescheduleForm);
 
     // The heading menu's entries 11, 12, 14 and 15.
     void showView(int view);
     // After a click in a reminder list has loaded the record.
     void reminderLoaded();
-    void Re_Schedule1Click();
-    void AddModifyReminders1Click();
+    void rescheduleFromList();
+    void addOrModifyReminder();
 
 private:
     MainWindowAccess& main_;
-    TAdd_Record_For_Reminder_Form1& addForm_;
-    TRe_Schedule_Form& rescheduleForm_;
+    AddReminderDialog& addForm_;
+    RescheduleReminderDialog& rescheduleForm_;
 };
 
 }  // namespace vantor::app

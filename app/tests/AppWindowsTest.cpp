@@ -91,7 +91,7 @@ void AppWindowsTest::start_showsOnlyTheGate() {
 void AppWindowsTest::matchingCode_hidesGateForMainWindow() {
     auto windows = makeWindows();
     windows->showGate();
-    TForm1& gate = windows->gate();
+    AccessGate& gate = windows->gate();
     gate.setAuthorisationCode(QStringLiteral("Key42"));
     QTest::mouseClick(gate.findChild<QPushButton*>(QStringLiteral("AuthButton1")), Qt::LeftButton);
     QVERIFY(!gate.isVisible());

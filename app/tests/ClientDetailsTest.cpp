@@ -16,8 +16,8 @@
 
 #include "TestDrive.h"
 #include "app/clients/ClientDetails.h"
-#include "app/clients/TInstallations_First_Client_Contact_Form.h"
-#include "app/clients/Tclients_details_form1.h"
+#include "app/clients/ClientDetailsWindow.h"
+#include "app/clients/FirstClientContactWindow.h"
 #include "app/shell/AppWindows.h"
 #include "store/AccessCodeFile.h"
 #include "store/Layout.h"
@@ -120,9 +120,9 @@ private:
         std::ofstream(detailsFile(), std::ios::binary) << detailsBytes(records);
     }
     // Opens the details window for `name` from another window, so it fills.
-    std::unique_ptr<Tclients_details_form1> openDetails(const QString& name,
-                                                        const QString& argument = {}) {
-        auto window = std::make_unique<Tclients_details_form1>(argument, drive_->folder());
+    std::unique_ptr<ClientDetailsWindow> openDetails(const QString& name,
+                                                     const QString& argument = {}) {
+        auto window = std::make_unique<ClientDetailsWindow>(argument, drive_->folder());
         activate(*other_);
         window->showFor(name);
         [&] { QVERIFY(QTest::qWaitForWindowActive(window.get())); }();
@@ -467,8 +467,8 @@ void ClientDetailsTest::mainWindow_F3OpensDetailsAndF3ClosesThem() {
     writeDetails({client("Smith", "S1")});
     AppWindows windows(
         AccessLevel::Unrestricted, drive_->folder(), [] {}, std::make_unique<CapsLockOff>());
-    TForm2& main = windows.mainWindow();
-    Tclients_details_form1& details = windows.clientDetailsForm();
+    MainWindow& main = windows.mainWindow();
+    ClientDetailsWindow& details = windows.clientDetailsForm();
     activate(main);
 
     drive_->prompts.answer(Answer::Ok);
@@ -498,7 +498,7 @@ void ClientDetailsTest::mainWindow_F3OpensDetailsAndF3ClosesThem() {
 
 void ClientDetailsTest::firstClientContact_emptiesReadsNothing_NewAppendsAndCloses() {
     writeDetails({client("Smith", "S1")});
-    TInstallations_First_Client_Contact_Form form(drive_->folder());
+    FirstClientContactWindow form(drive_->folder());
     QCOMPARE(form.windowTitle(), QString("Client's Installation Contact Form."));
     QVERIFY(!(form.windowFlags() & Qt::WindowCloseButtonHint));
     edit(form, "Clients_name_Edit1")->setText("Smith");

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "TestDrive.h"
+#include "app/clients/AddClientRefDialog.h"
+#include "app/clients/ClientListWindow.h"
 #include "app/clients/ClientReferences.h"
-#include "app/clients/TAdd_New_Clients_Ref_Form1.h"
-#include "app/clients/TList_All_Clients_Form.h"
-#include "app/clients/TModify_Existing_Clients_Ref_Form1.h"
+#include "app/clients/ModifyClientRefDialog.h"
 #include "app/shell/AppWindows.h"
 #include "app/shell/TitleList.h"
 #include "richtext/ScriptedPrompts.h"
@@ -121,7 +121,7 @@ private:
     void pick(int clientRow, int refRow = -1) {
         app::showCentredAndActive(*list_);
         QVERIFY(QTest::qWaitForWindowActive(list_.get()));
-        list_->FormActivate();
+        list_->onActivated();
         clickRow(clients(), clientRow);
         if (refRow >= 0)
             clickRow(refs(), refRow);
@@ -154,9 +154,9 @@ private:
     std::unique_ptr<app::TestDrive> drive_;
     QString mainName_, mainRef_;
     int detailsOpened_ = 0;
-    std::unique_ptr<app::TList_All_Clients_Form> list_;
-    std::unique_ptr<app::TAdd_New_Clients_Ref_Form1> add_;
-    std::unique_ptr<app::TModify_Existing_Clients_Ref_Form1> modify_;
+    std::unique_ptr<app::ClientListWindow> list_;
+    std::unique_ptr<app::AddClientRefDialog> add_;
+    std::unique_ptr<app::ModifyClientRefDialog> modify_;
 };
 
 void ClientListTest::init() {
@@ -164,12 +164,12 @@ void ClientListTest::init() {
     mainName_.clear();
     mainRef_.clear();
     detailsOpened_ = 0;
-    list_ = std::make_unique<app::TList_All_Clients_Form>(app::MainClientBoxes{
+    list_ = std::make_unique<app::ClientListWindow>(app::MainClientBoxes{
         [this] { return mainName_; }, [this](const QString& s) { mainName_ = s; },
         [this] { return mainRef_; }, [this](const QString& s) { mainRef_ = s; },
         [this] { return folder(); }, [this] { ++detailsOpened_; }});
-    add_ = std::make_unique<app::TAdd_New_Clients_Ref_Form1>(*list_);
-    modify_ = std::make_unique<app::TModify_Existing_Clients_Ref_Form1>(*list_);
+    add_ = std::make_unique<app::AddClientRefDialog>(*list_);
+    modify_ = std::make_unique<app::ModifyClientRefDialog>(*list_);
 }
 
 void ClientListTest::cleanup() {
@@ -255,7 +255,7 @@ void ClientListTest::clientList_sortedWithDuplicatesAndDeletedClients() {
     clickRow(clients(), 0);
     QCOMPARE(refs()->titles(), (QStringList{"D0001", "ADM-1"}));
     writeDetails({details("Brown", "B0001")});
-    list_->FormActivate();
+    list_->onActivated();
     QCOMPARE(clients()->count(), 6);
     QCOMPARE(clients()->selectedRow(), -1);
     QCOMPARE(refs()->titles(), (QStringList{"D0001", "ADM-1"}));
@@ -289,7 +289,7 @@ void ClientListTest::missingDetailsFile_isReported() {
 
     // The file goes between listing and clicking.
     writeDetails({details("Adams", "D0001")});
-    list_->FormActivate();
+    list_->onActivated();
     QFile::remove(QDir(drive_->path()).filePath("clientsdetails.dat"));
     expectBoxes(1);
     clickRow(clients(), 0);
@@ -524,8 +524,8 @@ void ClientListTest::viewAllClients_fromTheMainWindow() {
         store::AccessCodeRecord{store::transformAccessCode("Key42"), "Smith Estate"});
     app::AppWindows windows(
         app::AccessLevel::Unrestricted, folder(), [] {}, std::make_unique<CapsLockOff>());
-    app::TForm2& main = windows.mainWindow();
-    app::TList_All_Clients_Form& list = windows.clientListForm();
+    app::MainWindow& main = windows.mainWindow();
+    app::ClientListWindow& list = windows.clientListForm();
     const QString detailsPath = QDir(drive_->path()).filePath("clientsdetails.dat");
 
     // No details file: it is made empty and nothing opens.

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "TestDrive.h"
-#include "app/amendments/TReason_For_Amendment_Form1.h"
+#include "app/amendments/ReasonForAmendmentDialog.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 #include "richtext/NotesEdit.h"
@@ -23,7 +23,7 @@
 
 using namespace vantor;
 using vantor::app::ReasonDialogSettings;
-using vantor::app::TReason_For_Amendment_Form1;
+using vantor::app::ReasonForAmendmentDialog;
 
 namespace {
 
@@ -64,12 +64,12 @@ private slots:
 
 private:
     QString logPath() const { return QDir(drive_->path()).filePath("Amendment.csv"); }
-    std::unique_ptr<TReason_For_Amendment_Form1> makeDialog();
+    std::unique_ptr<ReasonForAmendmentDialog> makeDialog();
     void typeReason(const QString& text);
     QString shown(const char* name) const { return dialog_->findChild<QLineEdit*>(name)->text(); }
 
     std::unique_ptr<vantor::app::TestDrive> drive_;
-    std::unique_ptr<TReason_For_Amendment_Form1> dialog_;
+    std::unique_ptr<ReasonForAmendmentDialog> dialog_;
     QString clientName_ = "Smith";
     QString clientRef_ = "REF-1";
     QString title_ = "Letter to court";
@@ -90,9 +90,9 @@ void ReasonForAmendmentTest::cleanup() {
     drive_.reset();
 }
 
-std::unique_ptr<TReason_For_Amendment_Form1> ReasonForAmendmentTest::makeDialog() {
+std::unique_ptr<ReasonForAmendmentDialog> ReasonForAmendmentTest::makeDialog() {
     const std::filesystem::path folder = drive_->path().toStdString();
-    return std::make_unique<TReason_For_Amendment_Form1>(ReasonDialogSettings::mainProgram(
+    return std::make_unique<ReasonForAmendmentDialog>(ReasonDialogSettings::mainProgram(
         [this] { return clientName_; }, [this] { return clientRef_; }, [this] { return title_; },
         [this] { return userName_; }, [folder] { return folder; }, [this] { ++caretResets_; }));
 }
@@ -129,7 +129,7 @@ void ReasonForAmendmentTest::window_hasNoCloseBoxStaysOnTopAndIsNotModal() {
 }
 
 void ReasonForAmendmentTest::activation_fillsFromMainWindowWholeAndMovesNotesCaret() {
-    dialog_->FormActivate();
+    dialog_->onActivated();
     QCOMPARE(shown("Client_Name_Amendment_Edit1"), clientName_);
     QCOMPARE(shown("Clients_Ref_Amendment_Edit1"), clientRef_);
     QCOMPARE(shown("Record_Name_Amend_Edit1"), title_);
@@ -146,7 +146,7 @@ void ReasonForAmendmentTest::activation_fillsFromMainWindowWholeAndMovesNotesCar
 
 void ReasonForAmendmentTest::save_appendsExactlyOneLineOfSevenFields() {
     dialog_->show();
-    dialog_->FormActivate();
+    dialog_->onActivated();
     typeReason("first\n\nthird");
     QTest::mouseClick(dialog_->findChild<QPushButton*>("Save_Amendment_BitBtn1"), Qt::LeftButton);
     QCOMPARE(fileBytes(logPath()), kHeaderAndPlaceholder +
@@ -162,14 +162,14 @@ void ReasonForAmendmentTest::save_appendsExactlyOneLineOfSevenFields() {
 }
 
 void ReasonForAmendmentTest::save_secondEntryAppendsWithoutSecondHeader() {
-    dialog_->FormActivate();
+    dialog_->onActivated();
     typeReason("one");
-    dialog_->Save_Amendment_BitBtn1Click();
+    dialog_->saveReason();
     dialog_->clearReason();
     title_ = "Other";
-    dialog_->FormActivate();
+    dialog_->onActivated();
     typeReason("two");
-    dialog_->Save_Amendment_BitBtn1Click();
+    dialog_->saveReason();
     const QList<QByteArray> lines = fileBytes(logPath()).split('\n');
     QCOMPARE(lines.size(), 5);  // two leading lines, two entries, nothing after the last CR LF
     QVERIFY(
@@ -192,10 +192,10 @@ void ReasonForAmendmentTest::save_refusesEmptyFirstLine_data() {
 void ReasonForAmendmentTest::save_refusesEmptyFirstLine() {
     QFETCH(QString, reason);
     dialog_->show();
-    dialog_->FormActivate();
+    dialog_->onActivated();
     typeReason(reason);
     drive_->prompts.answer(richtext::Answer::Ok);
-    dialog_->Save_Amendment_BitBtn1Click();
+    dialog_->saveReason();
     QCOMPARE(drive_->prompts.messages().size(), std::size_t(1));
     QCOMPARE(drive_->prompts.messages()[0].text, QString("You must enter a valid reason !!!!"));
     QVERIFY(!QFile::exists(logPath()));
@@ -203,9 +203,9 @@ void ReasonForAmendmentTest::save_refusesEmptyFirstLine() {
 }
 
 void ReasonForAmendmentTest::save_singleSpaceIsAValidReason() {
-    dialog_->FormActivate();
+    dialog_->onActivated();
     typeReason(" ");
-    dialog_->Save_Amendment_BitBtn1Click();
+    dialog_->saveReason();
     QVERIFY(fileBytes(logPath()).endsWith("09:05:07\xAC \r\n"));
 }
 
@@ -229,15 +229,15 @@ void ReasonForAmendmentTest::typing_stopsAtTheLimit() {
 }
 
 void ReasonForAmendmentTest::reactivation_takesTheOtherRecordAndANewTime() {
-    dialog_->FormActivate();
+    dialog_->onActivated();
     typeReason("why");
     // The user goes back to the main window, loads another record, returns.
     clientName_ = "Jones";
     clientRef_ = "R2";
     title_ = "Second title";
     drive_->clock.set({2008, 12, 26, 10, 0, 1});
-    dialog_->FormActivate();
-    dialog_->Save_Amendment_BitBtn1Click();
+    dialog_->onActivated();
+    dialog_->saveReason();
     const store::AmendmentLogEntry logged =
         store::AmendmentLog(drive_->path().toStdString()).readEntries().at(0);
     QCOMPARE(logged, (store::AmendmentLogEntry{"Jones", "R2", "Second title", "averylonglogonname",
@@ -272,10 +272,10 @@ void ReasonForAmendmentTest::save_refusesWhatTheLogCannotHold() {
     const QByteArray before = fileBytes(logPath());
     title_ = title;
     dialog_->show();
-    dialog_->FormActivate();
+    dialog_->onActivated();
     dialog_->reasonBox()->setPlainText(reason);
     drive_->prompts.answer(richtext::Answer::Ok);
-    dialog_->Save_Amendment_BitBtn1Click();
+    dialog_->saveReason();
     QCOMPARE(drive_->prompts.messages().back().text, message);
     QCOMPARE(fileBytes(logPath()), before);
     QVERIFY(dialog_->isVisible());
@@ -287,10 +287,10 @@ void ReasonForAmendmentTest::save_separatorInTheTitle_isLoggedAsADashAndTheDialo
     const QString ordinaryTitle = title_;
     title_ = QString("A%1B").arg(QChar(0xAC));
     dialog_->show();
-    dialog_->FormActivate();
+    dialog_->onActivated();
     typeReason("why");
     drive_->prompts.answer(richtext::Answer::Ok);
-    dialog_->Save_Amendment_BitBtn1Click();
+    dialog_->saveReason();
     QCOMPARE(drive_->prompts.messages().back().text,
              QString("The record's title holds a character which the amendment log can not store; "
                      "it is logged with \"-\" in its place !!!!"));
@@ -305,9 +305,9 @@ void ReasonForAmendmentTest::save_separatorInTheTitle_isLoggedAsADashAndTheDialo
 void ReasonForAmendmentTest::save_unwritableLog_throwsAndStaysOpen() {
     QVERIFY(QDir(drive_->path()).mkdir("Amendment.csv"));  // a folder cannot be appended to
     dialog_->show();
-    dialog_->FormActivate();
+    dialog_->onActivated();
     typeReason("why");
-    QVERIFY_THROWS_EXCEPTION(FileError, dialog_->Save_Amendment_BitBtn1Click());
+    QVERIFY_THROWS_EXCEPTION(FileError, dialog_->saveReason());
     QVERIFY(dialog_->isVisible());
 }
 
@@ -315,13 +315,13 @@ void ReasonForAmendmentTest::editorVariant_refreshesUserNameOnSaveAndRunsAfterSa
     const std::filesystem::path folder = drive_->path().toStdString();
     const int caretResetsBefore = caretResets_;
     int ended = 0;
-    TReason_For_Amendment_Form1 editorDialog(ReasonDialogSettings::editor(
+    ReasonForAmendmentDialog editorDialog(ReasonDialogSettings::editor(
         [] { return QString("Client"); }, [] { return QString("Ref"); },
         [] { return QString("Title"); }, [folder] { return folder; }, [&ended] { ++ended; }));
-    editorDialog.FormActivate();
+    editorDialog.onActivated();
     editorDialog.findChild<QLineEdit*>("Username_Amendment_Edit1")->setText("someone else");
     editorDialog.reasonBox()->setPlainText("edited");
-    editorDialog.Save_Amendment_BitBtn1Click();
+    editorDialog.saveReason();
     const store::AmendmentLogEntry logged = store::AmendmentLog(folder).readEntries().at(0);
     QCOMPARE(QString::fromStdString(logged.user_name),
              editorDialog.findChild<QLineEdit*>("Username_Amendment_Edit1")->text());

@@ -6,7 +6,7 @@
 #include <QMessageBox>
 #include <QTest>
 
-#include "app/amendments/FormActivation.h"
+#include "app/common/FormActivation.h"
 
 using vantor::app::FormActivation;
 

@@ -12,9 +12,9 @@
 #include <fstream>
 
 #include "TestDrive.h"
-#include "app/amendments/TReason_For_Amendment_Form1.h"
-#include "app/amendments/TView_Amendments_Form1.h"
-#include "app/shell/TForm2.h"
+#include "app/amendments/AmendmentLogViewer.h"
+#include "app/amendments/ReasonForAmendmentDialog.h"
+#include "app/shell/MainWindow.h"
 #include "app/shell/TitleList.h"
 #include "platform/Clock.h"
 #include "platform/FileAttributes.h"
@@ -49,11 +49,11 @@ private:
             qFatal("no control %s", name);
         return child;
     }
-    std::unique_ptr<TForm2> makeForm() {
-        auto form = std::make_unique<TForm2>(gate_, AccessLevel::Unrestricted);
+    std::unique_ptr<MainWindow> makeForm() {
+        auto form = std::make_unique<MainWindow>(gate_, AccessLevel::Unrestricted);
         form->setEndProgram([] {});
         form->show();
-        form->FormActivate();
+        form->onActivated();
         auto* list = find<TitleList>(*form, "listoffiles1");
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualRect(list->model()->index(0, 0)).center());
@@ -91,13 +91,13 @@ void ReasonMainWindowTest::cleanup() {
 void ReasonMainWindowTest::modify_withLogging_opensEmptiedDialogThatLogsTheRecord() {
     std::ofstream(folder() / "LogAmendments.txt") << "on";
     auto form = makeForm();
-    TReason_For_Amendment_Form1& dialog = form->reasonForAmendmentForm();
+    ReasonForAmendmentDialog& dialog = form->reasonForAmendmentForm();
     dialog.reasonBox()->setPlainText("left from before");
     drive_->prompts.answer(Answer::Yes);
     QTest::mouseClick(find<QPushButton>(*form, "Modify_Record"), Qt::LeftButton);
     QVERIFY(dialog.isVisible());
     QVERIFY(dialog.reasonBox()->toPlainText().isEmpty());
-    dialog.FormActivate();
+    dialog.onActivated();
     QCOMPARE(find<QLineEdit>(dialog, "Record_Name_Amend_Edit1")->text(), QString("Letter"));
     QTest::keyClicks(dialog.reasonBox(), "typo fixed");
     QTest::mouseClick(find<QPushButton>(dialog, "Save_Amendment_BitBtn1"), Qt::LeftButton);
@@ -120,9 +120,9 @@ void ReasonMainWindowTest::amendmentLogsButton_showsTheRecordsEntries() {
     QTest::mouseClick(find<QPushButton>(*form, "Modify_Record"), Qt::LeftButton);
     QVERIFY(button->isEnabled());
     QTest::mouseClick(button, Qt::LeftButton);
-    TView_Amendments_Form1& viewer = form->viewAmendmentsForm();
+    AmendmentLogViewer& viewer = form->viewAmendmentsForm();
     QVERIFY(viewer.isVisible());
-    viewer.FormActivate();
+    viewer.onActivated();
     const QString shown = viewer.display()->toPlainText();
     QVERIFY(shown.contains("first"));
     QVERIFY(!shown.contains("second"));

@@ -13,8 +13,8 @@
 #include <fstream>
 
 #include "TestDrive.h"
-#include "app/reminders/ReminderForms.h"
-#include "app/shell/TForm2.h"
+#include "app/reminders/ReminderDialogs.h"
+#include "app/shell/MainWindow.h"
 #include "app/shell/TitleList.h"
 #include "platform/Clock.h"
 #include "platform/FileAttributes.h"
@@ -73,11 +73,11 @@ private slots:
 
 private:
     std::filesystem::path folder() const { return drive_->path().toStdString(); }
-    std::unique_ptr<TForm2> makeForm() {
-        auto form = std::make_unique<TForm2>(gate_, AccessLevel::Unrestricted);
+    std::unique_ptr<MainWindow> makeForm() {
+        auto form = std::make_unique<MainWindow>(gate_, AccessLevel::Unrestricted);
         form->setEndProgram([] {});
         form->show();
-        form->FormActivate();
+        form->onActivated();
         return form;
     }
     template <class T>
@@ -197,7 +197,7 @@ void ReminderMainWindowTest::click_withViewRemindersMarker_opensRescheduleDialog
     find<QAction>(*form, "Show_All_Reminders_Popup1")->trigger();
     clickEntry(find<TitleList>(*form, "All_Open_Reminders_ListBox1"), 0);
     QVERIFY(form->rescheduleForm().isVisible());
-    form->rescheduleForm().FormActivate();
+    form->rescheduleForm().onActivated();
     QCOMPARE(form->rescheduleForm().position(), std::size_t(0));
     QCOMPARE(find<QLineEdit>(form->rescheduleForm(), "Re_Schedule_Reminder_File_Description_Edit1")
                  ->text(),
@@ -225,7 +225,7 @@ void ReminderMainWindowTest::addModify_opensAddDialogOrAsksToReschedule() {
     clickEntry(find<TitleList>(*form, "listoffiles1"), 0);
     find<QAction>(*form, "AddModifyReminders1")->trigger();
     QVERIFY(form->addReminderForm().isVisible());
-    form->addReminderForm().FormActivate();
+    form->addReminderForm().onActivated();
     drive_->prompts.answer(Answer::Yes);
     QTest::mouseClick(find<QPushButton>(form->addReminderForm(), "Add_Reminder_BitBtn1"),
                       Qt::LeftButton);

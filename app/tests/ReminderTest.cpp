@@ -16,7 +16,7 @@
 
 #include "TestDrive.h"
 #include "app/reminders/MainWindowAccess.h"
-#include "app/reminders/ReminderForms.h"
+#include "app/reminders/ReminderDialogs.h"
 #include "app/reminders/ReminderViews.h"
 #include "platform/Clock.h"
 #include "platform/Errors.h"
@@ -27,8 +27,8 @@
 #include "store/ReminderFile.h"
 
 using namespace vantor;
-using vantor::app::TAdd_Record_For_Reminder_Form1;
-using vantor::app::TRe_Schedule_Form;
+using vantor::app::AddReminderDialog;
+using vantor::app::RescheduleReminderDialog;
 using vantor::platform::LaunchCall;
 using vantor::store::ReminderRecord;
 
@@ -135,8 +135,8 @@ private:
 
     std::unique_ptr<vantor::app::TestDrive> drive_;
     std::unique_ptr<FakeMainWindow> main_;
-    std::unique_ptr<TAdd_Record_For_Reminder_Form1> add_;
-    std::unique_ptr<TRe_Schedule_Form> reschedule_;
+    std::unique_ptr<AddReminderDialog> add_;
+    std::unique_ptr<RescheduleReminderDialog> reschedule_;
     std::unique_ptr<app::ReminderCommands> views_;
 };
 
@@ -145,8 +145,8 @@ void ReminderTest::init() {
         std::make_unique<vantor::app::TestDrive>(platform::LocalDateTime{2009, 3, 15, 14, 7, 9});
     main_ = std::make_unique<FakeMainWindow>();
     main_->folderPath = folder();
-    add_ = std::make_unique<TAdd_Record_For_Reminder_Form1>(*main_);
-    reschedule_ = std::make_unique<TRe_Schedule_Form>(*main_);
+    add_ = std::make_unique<AddReminderDialog>(*main_);
+    reschedule_ = std::make_unique<RescheduleReminderDialog>(*main_);
     views_ = std::make_unique<app::ReminderCommands>(*main_, *add_, *reschedule_);
 }
 
@@ -226,7 +226,7 @@ void ReminderTest::click_withViewRemindersMarker_opensRescheduleDialog() {
     main_->viewRemindersMarker = true;
     views_->reminderLoaded();
     QVERIFY(reschedule_->isVisible());
-    reschedule_->FormActivate();
+    reschedule_->onActivated();
     QCOMPARE(reschedule_->position(), std::size_t(0));
     QCOMPARE(
         child<QLineEdit>(reschedule_.get(), "Re_Schedule_Reminder_File_Description_Edit1")->text(),
@@ -235,7 +235,7 @@ void ReminderTest::click_withViewRemindersMarker_opensRescheduleDialog() {
 
 void ReminderTest::reschedule_needsARecord() {
     drive_->prompts.answer(richtext::Answer::Ok);
-    views_->Re_Schedule1Click();
+    views_->rescheduleFromList();
     QCOMPARE(drive_->prompts.messages().back().text,
              QString("To Re-schedule a reminder you must first select a record !!!!"));
     QCOMPARE(main_->rechecks, 1);
@@ -244,7 +244,7 @@ void ReminderTest::reschedule_needsARecord() {
 
 void ReminderTest::addModify_refusalsAndQuestion() {
     drive_->prompts.answer(richtext::Answer::Ok);
-    views_->AddModifyReminders1Click();
+    views_->addOrModifyReminder();
     QCOMPARE(drive_->prompts.messages().back().text,
              QString("To add a reminder you must select a record first !!!!"));
     QCOMPARE(main_->rechecks, 1);
@@ -252,7 +252,7 @@ void ReminderTest::addModify_refusalsAndQuestion() {
 
     // No reminder file: it is made empty (and hidden), and the add dialog opens.
     main_->titleBox = "Alpha";
-    views_->AddModifyReminders1Click();
+    views_->addOrModifyReminder();
     QVERIFY(QFile::exists(reminderPath()));
     QCOMPARE(QFileInfo(reminderPath()).size(), 0);
     QVERIFY(drive_->attributes.isHidden(reminderPath().toStdString()));
@@ -267,12 +267,12 @@ void ReminderTest::addModify_refusalsAndQuestion() {
         "You can not create a new reminder for this record, do you want to Re-schedule the "
         "existing one instead !!!!";
     drive_->prompts.answer(richtext::Answer::Cancel);
-    views_->AddModifyReminders1Click();
+    views_->addOrModifyReminder();
     QCOMPARE(drive_->prompts.messages().back().text, question);
     QCOMPARE(drive_->prompts.messages().back().buttons, richtext::Buttons::YesCancel);
     QVERIFY(!add_->isVisible() && !reschedule_->isVisible());
     drive_->prompts.answer(richtext::Answer::Yes);
-    views_->AddModifyReminders1Click();
+    views_->addOrModifyReminder();
     QVERIFY(reschedule_->isVisible());
     QVERIFY(!add_->isVisible());
     QCOMPARE(reminderBytes(), before);
@@ -285,7 +285,7 @@ void ReminderTest::add_storesTodayAndTheTimesFirstFiveCharacters() {
     main_->fileNameBox = "alpha.doc";
     main_->folderBox = "/case/docs/";
     add_->show();
-    add_->FormActivate();
+    add_->onActivated();
     QCOMPARE(child<QLineEdit>(add_.get(), "Add_Remider_Form1_Authcode_Edit1")->text(),
              QString("jsmith"));
     QCOMPARE(child<QLineEdit>(add_.get(), "Add_Remiders_Date_Edit1")->text(),
@@ -320,9 +320,9 @@ void ReminderTest::add_cancelAndEmptyTitle_writeNothing() {
     const QByteArray before = reminderBytes();
     main_->titleBox = "Alpha";
     add_->show();
-    add_->FormActivate();
+    add_->onActivated();
     drive_->prompts.answer(richtext::Answer::Cancel);
-    add_->Add_Reminder_BitBtn1Click();
+    add_->addReminder();
     QCOMPARE(reminderBytes(), before);
     QVERIFY(add_->isVisible());
 
@@ -330,7 +330,7 @@ void ReminderTest::add_cancelAndEmptyTitle_writeNothing() {
     add_->comments()->setPlainText(QString("fee %1").arg(QChar(0x20B9)));
     drive_->prompts.answer(richtext::Answer::Yes);
     drive_->prompts.answer(richtext::Answer::Ok);
-    add_->Add_Reminder_BitBtn1Click();
+    add_->addReminder();
     QCOMPARE(drive_->prompts.messages().back().text,
              QString("The comments holds the character \"%1\", which the reminder file can not "
                      "store !!!!")
@@ -339,13 +339,13 @@ void ReminderTest::add_cancelAndEmptyTitle_writeNothing() {
 
     main_->titleBox.clear();
     drive_->prompts.answer(richtext::Answer::Ok);
-    add_->FormActivate();
+    add_->onActivated();
     QCOMPARE(drive_->prompts.messages().back().text,
              QString("You can not create a new reminder unless you have first selected a document "
                      "!!!!"));
     QVERIFY(!add_->isVisible());
     drive_->prompts.answer(richtext::Answer::Ok);
-    add_->Add_Reminder_BitBtn1Click();
+    add_->addReminder();
     QCOMPARE(drive_->prompts.messages().back().text,
              QString("You can not CREATE a new Reminder, if the Title/Description Field is Empty  "
                      "!!!!"));
@@ -359,7 +359,7 @@ void ReminderTest::reschedule_keepsThePositionAndTakesTheNewUser() {
     const QByteArray before = reminderBytes();
     main_->titleBox = "Beta";
     reschedule_->show();
-    reschedule_->FormActivate();
+    reschedule_->onActivated();
     QCOMPARE(reschedule_->position(), std::size_t(1));
     QCOMPARE(reschedule_->datePicker()->date(), QDate(2009, 3, 2));
     QCOMPARE(reschedule_->timePicker()->time(), QTime(10, 30));
@@ -383,9 +383,9 @@ void ReminderTest::reschedule_keepsThePositionAndTakesTheNewUser() {
 void ReminderTest::reschedule_onlyTimeChanged_keepsDateAndKey() {
     writeReminders({reminder("Alpha", "jsmith", "01/03/2009")});
     main_->titleBox = "Alpha";
-    reschedule_->FormActivate();
+    reschedule_->onActivated();
     reschedule_->timePicker()->setTime(QTime(16, 45, 12));
-    reschedule_->Re_Schedule_BitBtn1Click();
+    reschedule_->reschedule();
     const ReminderRecord stored = file().readAt(0);
     QCOMPARE(stored.due_date, std::string("01/03/2009"));
     QCOMPARE(stored.due_key, std::string("20090301"));
@@ -396,15 +396,15 @@ void ReminderTest::close_setsTheStampsAndASecondRescheduleAppends() {
     writeReminders({reminder("Alpha", "jsmith", "01/03/2009")});
     main_->titleBox = "Alpha";
     reschedule_->show();
-    reschedule_->FormActivate();
+    reschedule_->onActivated();
     drive_->prompts.answer(richtext::Answer::Cancel);
-    reschedule_->Close_Reminder_BitBtn1Click();
+    reschedule_->closeReminder();
     QCOMPARE(drive_->prompts.messages().back().text,
              QString("Do You Really Want To Close This Reminder !!!!"));
     QCOMPARE(file().readAt(0), reminder("Alpha", "jsmith", "01/03/2009"));
 
     drive_->prompts.answer(richtext::Answer::Yes);
-    reschedule_->Close_Reminder_BitBtn1Click();
+    reschedule_->closeReminder();
     ReminderRecord closed = reminder("Alpha", "jsmith", "01/03/2009");
     closed.status = "CLOSED";
     closed.closed_date = "15/03/2009";
@@ -418,9 +418,9 @@ void ReminderTest::close_setsTheStampsAndASecondRescheduleAppends() {
 
     // The list still shows it; re-scheduling again finds no open reminder and appends one.
     reschedule_->show();
-    reschedule_->FormActivate();
+    reschedule_->onActivated();
     QCOMPARE(reschedule_->position(), std::size_t(1));
-    reschedule_->Re_Schedule_BitBtn1Click();
+    reschedule_->reschedule();
     QCOMPARE(file().file().count(), std::size_t(2));
     QCOMPARE(file().readAt(0), closed);
     const ReminderRecord reopened = file().readAt(1);
@@ -434,15 +434,15 @@ void ReminderTest::reschedule_blankRecordRefusedAndClosed() {
     writeReminders({reminder("Alpha", "jsmith", "01/03/2009")});
     const QByteArray before = reminderBytes();
     reschedule_->show();
-    reschedule_->FormActivate();
+    reschedule_->onActivated();
     drive_->prompts.answer(richtext::Answer::Ok);
-    reschedule_->Re_Schedule_BitBtn1Click();
+    reschedule_->reschedule();
     QCOMPARE(drive_->prompts.messages().back().text,
              QString("You can not Re-schedule a blank record !!!!"));
     QVERIFY(!reschedule_->isVisible());
     reschedule_->show();
     drive_->prompts.answer(richtext::Answer::Ok);
-    reschedule_->Close_Reminder_BitBtn1Click();
+    reschedule_->closeReminder();
     QCOMPARE(drive_->prompts.messages().size(), std::size_t(2));
     QVERIFY(!reschedule_->isVisible());
     QCOMPARE(reminderBytes(), before);
@@ -457,9 +457,9 @@ void ReminderTest::reschedule_partialRecordIsOverwrittenByTheAppend() {
     const QByteArray first = reminderBytes().left(1088);
     main_->titleBox = "Alpha";
     main_->fileNameBox = "alpha.doc";
-    reschedule_->FormActivate();
+    reschedule_->onActivated();
     QCOMPARE(reschedule_->position(), std::size_t(1));
-    reschedule_->Re_Schedule_BitBtn1Click();
+    reschedule_->reschedule();
     const QByteArray after = reminderBytes();
     QCOMPARE(after.size(), 2 * 1088);
     QCOMPARE(after.left(1088), first);
@@ -475,13 +475,13 @@ void ReminderTest::reschedule_unreadableDueDate_reportedAndPositionKept() {
     const QByteArray first = reminderBytes().left(1088);
     main_->titleBox = "Beta";
     drive_->prompts.answer(richtext::Answer::Ok);
-    reschedule_->FormActivate();
+    reschedule_->onActivated();
     QCOMPARE(drive_->prompts.messages().back().text,
              QString("'31/13/2009' is not a valid date, '9h30' is not a valid time in "
                      "Reminders.dat !!!!"));
     QCOMPARE(reschedule_->position(), std::size_t(1));
     QCOMPARE(reschedule_->datePicker()->date(), QDate(2009, 3, 15));
-    reschedule_->Re_Schedule_BitBtn1Click();
+    reschedule_->reschedule();
     QCOMPARE(reminderBytes().left(1088), first);
     const ReminderRecord mended = file().readAt(1);
     QCOMPARE(mended.due_date, std::string("15/03/2009"));

@@ -14,7 +14,7 @@
 
 #include "TestDrive.h"
 #include "app/amendments/AmendmentLogDisplay.h"
-#include "app/amendments/TView_Amendments_Form1.h"
+#include "app/amendments/AmendmentLogViewer.h"
 #include "platform/Launcher.h"
 #include "richtext/NotesEdit.h"
 #include "richtext/Rtf.h"
@@ -23,14 +23,14 @@
 #include "store/AmendmentLog.h"
 
 using namespace vantor;
-using vantor::app::TView_Amendments_Form1;
+using vantor::app::AmendmentLogViewer;
 using vantor::platform::LaunchCall;
 
 namespace {
 
 const QString kMissing = "Amendment Log File Does Not Exist !!!!";
 
-QStringList displayLines(const TView_Amendments_Form1& viewer) {
+QStringList displayLines(const AmendmentLogViewer& viewer) {
     return viewer.display()->toPlainText().split(u'\n');
 }
 
@@ -82,7 +82,7 @@ private:
     QString logPath() const { return QDir(drive_->path()).filePath("Amendment.csv"); }
 
     std::unique_ptr<vantor::app::TestDrive> drive_;
-    std::unique_ptr<TView_Amendments_Form1> viewer_;
+    std::unique_ptr<AmendmentLogViewer> viewer_;
     QString title_ = "Letter";
 };
 
@@ -90,7 +90,7 @@ void ViewAmendmentsTest::init() {
     drive_ = std::make_unique<vantor::app::TestDrive>();
     title_ = "Letter";
     const std::filesystem::path folder = drive_->path().toStdString();
-    viewer_ = std::make_unique<TView_Amendments_Form1>(
+    viewer_ = std::make_unique<AmendmentLogViewer>(
         app::AmendmentViewerSource{[this] { return title_; }, [] { return QString("Smith"); },
                                    [folder] { return folder; }, "explorer.exe"});
 }
@@ -105,7 +105,7 @@ void ViewAmendmentsTest::recordDisplay_showsTheRecordsEntriesInFileOrder() {
     log("Smith", "R1", "Letter", "first reason");
     log("Jones", "R2", "Other", "not this one");
     log("Smith", "R1", "Letter", "second reason");
-    viewer_->FormActivate();
+    viewer_->onActivated();
     QCOMPARE(displayLines(*viewer_), kHeading +
                                          entryLines("Smith", "R1", "Letter", "first reason") +
                                          entryLines("Smith", "R1", "Letter", "second reason"));
@@ -117,7 +117,7 @@ void ViewAmendmentsTest::recordDisplay_showsTheRecordsEntriesInFileOrder() {
 
 void ViewAmendmentsTest::lines_haveTheirFontSizeColourAndStyle() {
     log("Smith", "R1", "Letter", "why");
-    viewer_->FormActivate();
+    viewer_->onActivated();
     struct Expected {
         int size;
         QColor colour;
@@ -147,7 +147,7 @@ void ViewAmendmentsTest::lines_haveTheirFontSizeColourAndStyle() {
 void ViewAmendmentsTest::toggle_showsAllEntriesThenTheRecordsAgain() {
     log("Smith", "R1", "Letter", "one");
     log("Jones", "R2", "Other", "two");
-    viewer_->FormActivate();
+    viewer_->onActivated();
     auto* toggle = viewer_->findChild<QPushButton*>("Display_All_Logs_BitBtn1");
     QTest::mouseClick(toggle, Qt::LeftButton);
     QCOMPARE(displayLines(*viewer_), kHeading + entryLines("Smith", "R1", "Letter", "one") +
@@ -164,11 +164,11 @@ void ViewAmendmentsTest::toggle_showsAllEntriesThenTheRecordsAgain() {
 void ViewAmendmentsTest::reactivation_returnsToTheRecordsDisplay() {
     log("Smith", "R1", "Letter", "one");
     log("Jones", "R2", "Other", "two");
-    viewer_->FormActivate();
-    viewer_->Display_All_Logs_BitBtn1Click();
+    viewer_->onActivated();
+    viewer_->showAllLogs();
     // Entries logged meanwhile show up at the next activation.
     log("Smith", "R1", "Letter", "three");
-    viewer_->FormActivate();
+    viewer_->onActivated();
     QVERIFY(!viewer_->showsAllRecords());
     QCOMPARE(displayLines(*viewer_), kHeading + entryLines("Smith", "R1", "Letter", "one") +
                                          entryLines("Smith", "R1", "Letter", "three"));
@@ -176,7 +176,7 @@ void ViewAmendmentsTest::reactivation_returnsToTheRecordsDisplay() {
 
 void ViewAmendmentsTest::titleDifferingOnlyInCase_showsNoEntries() {
     log("Smith", "R1", "letter", "one");
-    viewer_->FormActivate();
+    viewer_->onActivated();
     QCOMPARE(displayLines(*viewer_), kHeading);
     // An entry was read, so the caption names the record all the same.
     QCOMPARE(viewer_->windowTitle(), QString("Amendments For:- Letter"));
@@ -184,11 +184,11 @@ void ViewAmendmentsTest::titleDifferingOnlyInCase_showsNoEntries() {
 
 void ViewAmendmentsTest::missingLog_reportedAndModeUnchanged() {
     drive_->prompts.answer(richtext::Answer::Ok);
-    viewer_->FormActivate();
+    viewer_->onActivated();
     QCOMPARE(drive_->prompts.messages().back().text, kMissing);
     QVERIFY(viewer_->display()->toPlainText().isEmpty());
     drive_->prompts.answer(richtext::Answer::Ok);
-    viewer_->Display_All_Logs_BitBtn1Click();
+    viewer_->showAllLogs();
     QCOMPARE(drive_->prompts.messages().size(), std::size_t(2));
     QVERIFY(!viewer_->showsAllRecords());
     QCOMPARE(viewer_->findChild<QPushButton*>("Display_All_Logs_BitBtn1")->text(),
@@ -204,7 +204,7 @@ void ViewAmendmentsTest::onlyLeadingLines_headingAloneAndCaptionKept() {
         QByteArray(store::kAmendmentPlaceholder.data(), store::kAmendmentPlaceholder.size()) +
         "\r\n");
     file.close();
-    viewer_->FormActivate();
+    viewer_->onActivated();
     QCOMPARE(displayLines(*viewer_), kHeading);
     QCOMPARE(viewer_->windowTitle(), QString("View Amendments"));
 }
@@ -213,9 +213,9 @@ void ViewAmendmentsTest::emptyLogFile_headingAlone() {
     QFile file(logPath());
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
-    viewer_->FormActivate();
+    viewer_->onActivated();
     QCOMPARE(displayLines(*viewer_), kHeading);
-    viewer_->Display_All_Logs_BitBtn1Click();
+    viewer_->showAllLogs();
     QCOMPARE(displayLines(*viewer_), kHeading);
     QCOMPARE(QFileInfo(logPath()).size(), 0);
 }
@@ -242,9 +242,9 @@ void ViewAmendmentsTest::separatorInALine_movesLaterFields() {
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }();
-    viewer_->FormActivate();
+    viewer_->onActivated();
     QCOMPARE(displayLines(*viewer_), kHeading);  // the record name moved to field 4
-    viewer_->Display_All_Logs_BitBtn1Click();
+    viewer_->showAllLogs();
     const QStringList shifted{"Client's Name:- A",      "Client's Ref:- B",
                               "Record's Name:- R1",     "User's Name:- Letter",
                               "Date Amended:- jsmith",  "Time Amended:- 25/12/2008",
@@ -260,8 +260,8 @@ void ViewAmendmentsTest::find_placedBesideTheViewer_selectsOrBeeps() {
     log("Smith", "R1", "Letter", "costs order");
     log("Smith", "R1", "Letter", "another costs note");
     viewer_->move(100, 120);
-    viewer_->FormActivate();
-    viewer_->Find1Click();
+    viewer_->onActivated();
+    viewer_->findInLog();
     QCOMPARE(drive_->prompts.findsShown().size(), std::size_t(1));
     QCOMPARE(drive_->prompts.findsShown()[0].topLeft,
              viewer_->frameGeometry().topLeft() + QPoint(400, 50));
@@ -288,7 +288,7 @@ void ViewAmendmentsTest::find_placedBesideTheViewer_selectsOrBeeps() {
 
 void ViewAmendmentsTest::print_oneJobHoldingTheDisplay() {
     log("Smith", "R1", "Letter", "printed reason");
-    viewer_->FormActivate();
+    viewer_->onActivated();
     const QString pdf = QDir(drive_->path()).filePath("log.pdf");
     drive_->prompts.answerPrint(true, pdf);
     QTest::mouseClick(viewer_->findChild<QPushButton*>("Print_BitBtn1"), Qt::LeftButton);
@@ -308,13 +308,13 @@ void ViewAmendmentsTest::print_oneJobHoldingTheDisplay() {
 
 void ViewAmendmentsTest::save_writesTheDisplayAsRtf() {
     log("Smith", "R1", "Letter", "saved reason");
-    viewer_->FormActivate();
+    viewer_->onActivated();
     // Typed into the display: not logged, but saved.
     viewer_->display()->moveCursor(QTextCursor::End);
     viewer_->display()->insertPlainText(" typed");
     const QString target = QDir(drive_->path()).filePath("copy.rtf");
     drive_->prompts.chooseFile(target);
-    viewer_->Save_BitBtn1Click();
+    viewer_->saveLog();
     const richtext::FileDialogRequest& request = drive_->prompts.saveRequests().at(0);
     QCOMPARE(request.title, QString("Amendment Log"));
     QCOMPARE(request.defaultExtension, QString(".rtf"));
@@ -331,13 +331,13 @@ void ViewAmendmentsTest::save_writesTheDisplayAsRtf() {
     // Cancel writes nothing.
     drive_->prompts.chooseFile(std::nullopt);
     QFile::remove(target);
-    viewer_->Save_BitBtn1Click();
+    viewer_->saveLog();
     QVERIFY(!QFile::exists(target));
 }
 
 void ViewAmendmentsTest::linkInAReason_opensInTheBrowser() {
     log("Smith", "R1", "Letter", "see https://example.org/ruling for details");
-    viewer_->FormActivate();
+    viewer_->onActivated();
     emit viewer_->display()->linkActivated("https://example.org/ruling", QPoint(10, 10));
     QCOMPARE(drive_->launcher.calls,
              (std::vector<LaunchCall>{

@@ -12,9 +12,9 @@
 #include "richtext/LinkHook.h"
 #include "richtext/NotesEdit.h"
 #include "richtext/RedirectPage.h"
+#include "richtext/SaveRedirectPageDialog.h"
 #include "richtext/ScriptedPrompts.h"
 #include "richtext/Sound.h"
-#include "richtext/TTemp_Html_File_Form.h"
 
 using namespace vantor::richtext;
 using vantor::platform::LaunchCall;
@@ -404,7 +404,7 @@ void LinkHookTest::releaseOverAnchoredLink_offersPageForSaving() {
     QTest::mouseRelease(notes->viewport(), Qt::LeftButton, {}, point);
 
     QVERIFY(QFile::exists(productFile("Vantorwick.Html")));
-    TTemp_Html_File_Form* saveAs = hook->saveAsWindow();
+    SaveRedirectPageDialog* saveAs = hook->saveAsWindow();
     QVERIFY(saveAs && saveAs->isVisible());
     auto* name = saveAs->findChild<QLineEdit*>("Temp_Html_File_Name_Edit1");
     QCOMPARE(name->selectedText(), "R:\\Vantorwick.Html");
@@ -412,7 +412,7 @@ void LinkHookTest::releaseOverAnchoredLink_offersPageForSaving() {
 }
 
 void LinkHookTest::saveAsWindow_placedAndPreset() {
-    TTemp_Html_File_Form form("explorer.exe");
+    SaveRedirectPageDialog form("explorer.exe");
     form.popUp(QPoint(600, 500));
 
     QCOMPARE(form.objectName(), "TTemp_Html_File_Form");
@@ -428,7 +428,7 @@ void LinkHookTest::saveAsWindow_placedAndPreset() {
 
 void LinkHookTest::saveAsWindow_okWithSameName_opensWithoutCopy() {
     writeRedirectPage(productFile("Vantorwick.Html").toStdString(), {"page"});
-    TTemp_Html_File_Form form("firefox");
+    SaveRedirectPageDialog form("firefox");
     form.popUp(QPoint(600, 500));
 
     QTest::mouseClick(form.findChild<QPushButton*>("OK_BitBtn1"), Qt::LeftButton);
@@ -441,7 +441,7 @@ void LinkHookTest::saveAsWindow_okWithSameName_opensWithoutCopy() {
 void LinkHookTest::saveAsWindow_okWithOtherName_copiesOverExistingFile() {
     writeRedirectPage(productFile("Vantorwick.Html").toStdString(), {"new page"});
     writeRedirectPage(productFile("kept.html").toStdString(), {"old page"});
-    TTemp_Html_File_Form form("firefox");
+    SaveRedirectPageDialog form("firefox");
     form.popUp(QPoint(600, 500));
     auto* name = form.findChild<QLineEdit*>("Temp_Html_File_Name_Edit1");
     QTest::keyClicks(name, "R:\\kept.html");  // replaces the selected preset
@@ -454,7 +454,7 @@ void LinkHookTest::saveAsWindow_okWithOtherName_copiesOverExistingFile() {
 }
 
 void LinkHookTest::saveAsWindow_cancel_opensNothing() {
-    TTemp_Html_File_Form form("firefox");
+    SaveRedirectPageDialog form("firefox");
     form.popUp(QPoint(600, 500));
 
     QTest::mouseClick(form.findChild<QPushButton*>("Cancel_BitBtn1"), Qt::LeftButton);

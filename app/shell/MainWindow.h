@@ -1,0 +1,314 @@
+#pragma once
+// The main record window: one case record at a time in edit boxes, its notes
+// in the spell-checking notes panel, and one of the record or reminder lists
+// on the right. Created hidden at start and shown by the access gate.
+//
+// The window's handlers are spread over four files by subject:
+//   MainWindow.cpp          layout, creation, activation, window commands, rules
+//   MainWindowLists.cpp     the list views, loading a record, opening its document
+//   MainWindowCommands.cpp  New, Modify, Delete, close/re-open, Clear, Attach, beep
+//   MainWindowNotes.cpp     the notes panel: buttons, pop-up menu, find, font, clear
+//
+// Commands of other windows (reminder views, amendment log, client details,
+// printing, HTML, companions, side windows) have one empty handler each here,
+// already wired to their button, key or menu entry, to be filled in.
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "app/shell/AccessLevel.h"
+#include "app/shell/GateState.h"
+#include "app/shell/RecordCommands.h"
+#include "richtext/Prompts.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+namespace vantor::richtext {
+class NotesEdit;
+}  // namespace vantor::richtext
+
+namespace vantor::app {
+
+class TitleList;
+class ReasonForAmendmentDialog;
+class AmendmentLogViewer;
+class AddReminderDialog;
+class RescheduleReminderDialog;
+class ReminderCommands;
+class MainWindowAccess;
+
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kClientWidth = 1212;
+    static constexpr int kClientHeight = 847;
+
+    MainWindow(const GateState& gate, AccessLevel level, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // State other windows read.
+    RecordBoxes recordBoxes() const;
+    int currentRecordNumber() const { return currentRecordNumber_; }
+    QString loadedTitle() const { return loadedTitle_; }
+    int currentView() const { return currentView_; }
+    QString stampName() const { return stampName_; }
+    QString windowsUserName() const { return windowsUserName_; }
+    const std::filesystem::path& workingFolder() const { return workingFolder_; }
+    AccessLevel accessLevel() const { return level_; }
+    QString browserProgram() const { return browserProgram_; }
+    QString editorChoice() const { return editorChoice_; }
+    QString warningBeepSetting() const { return beepSetting_; }
+    bool autoRescheduleOnClick() const { return viewRemindersMarker_; }
+    // The master list: entry i is the title of record i.
+    QStringList masterTitles() const;
+    richtext::NotesEdit* notes() const { return filecasenotes_with_spelling; }
+
+    // Runs each time the window becomes the program's active window.
+    void onActivated();
+
+    // Ends the program; the application's event loop by default.
+    void setEndProgram(std::function<void()> endProgram) { endProgram_ = std::move(endProgram); }
+
+    // Part of later windows' work, called from here: the reason for an
+    // amendment after Modify (when LogAmendments.txt exists) and the notice
+    // at the end of a notes search.
+    std::function<void()> showReasonForAmendment;
+
+    // The amendment and reminder windows, created with this one.
+    ReasonForAmendmentDialog& reasonForAmendmentForm() const { return *reasonDialog_; }
+    AmendmentLogViewer& viewAmendmentsForm() const { return *logViewer_; }
+    AddReminderDialog& addReminderForm() const { return *addReminderDialog_; }
+    RescheduleReminderDialog& rescheduleForm() const { return *rescheduleDialog_; }
+    std::function<void()> showNoFurtherSearchResults;
+    // Opens the client details window for the client name shown here.
+    std::function<void(const QString& clientName)> showClientDetails;
+    // "View All Client's" on the client boxes' menu.
+    std::function<void()> showAllClients;
+    // The client list puts the client and reference picked there into the boxes.
+    void setClientName(const QString& name);
+    void setClientRef(const QString& reference);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // MainWindow.cpp
+    void buildLayout();
+    void buildMenus();
+    void initialise();
+    void showClock();
+    void exitProgram();
+    void minimise();
+    void closedStampChanged();
+    void deletedStampChanged();
+    void modifiedStampChanged();
+    void applyControls(const EditingControls& controls);
+    EditingControls shownControls() const;
+    void enterWorkingFolder() const;
+    void closeFindDialog();
+    void setBoxes(const RecordBoxes& boxes);
+    // The boxes emptied, all of them or all but the client name and reference.
+    void emptyRecordBoxes();
+    void emptyBoxesButClient();
+    void endProgram();
+    // The commands of later windows, reached from keys and menus.
+    void showAboutBox() {}
+    void showClientDetailsWindow();
+    void showAdminWindow() {}
+    void startVersionChecker() {}
+    void viewAllClientsFromMenu();
+    void copyInDocumentLink() {}
+
+    // MainWindowLists.cpp
+    void showAllRecords();
+    void showFilteredView(int position);
+    void showOpenRecords() { showFilteredView(0); }
+    void showClosedRecords() { showFilteredView(1); }
+    void showModifiedRecords() { showFilteredView(2); }
+    void showDeletedRecords() { showFilteredView(3); }
+    void showOpenRecordsByUser() { showFilteredView(6); }
+    void showClosedRecordsByUser() { showFilteredView(7); }
+    void showModifiedRecordsByUser() { showFilteredView(8); }
+    void showDeletedRecordsByUser() { showFilteredView(9); }
+    // The reminder views (MainWindowReminders.cpp).
+    void showAllReminders();
+    void showTodaysReminders();
+    void showUsersReminders();
+    void showUsersTodaysReminders();
+    void runView(int position);
+    void checkViewEntry(int position);
+    void showList(TitleList* list);
+    void showMasterListHeaders();
+    void rebuildMasterList();
+    void loadSelectedRecord(TitleList* list);
+    void openSelectedDocument();
+    // The lists' pop-up entries of later windows.
+    void addOrModifyReminder();
+    void printDocument() {}
+    void addToPrintList() {}
+    void createHtmlFile() {}
+    void createMainMenu() {}
+    void rescheduleFromList();
+    TitleList* listOfView(int position) const;
+
+    // MainWindowCommands.cpp
+    void newRecord();
+    void modifyRecord();
+    void deleteRecord();
+    void openClosedChanged();
+    void closeRecord();
+    void reopenRecord();
+    void refreshShownView(int view);
+    void clearScreen();
+    void attachFile();
+    void attachFileFromKey();
+    // Asks for a document and shows its name and folder in the boxes.
+    std::optional<AttachedFile> attachChosenDocument(const QString& startFolder);
+    void titleChanged();
+    void fileNameChanged();
+    void toggleWarningBeep();
+    void OpenFileLocationFromList();
+    void OpenFileLocationFromBox();
+    void showFileLocation(bool checkFirst);
+    std::optional<store::CaseRecord> boxesAsRecord(const RecordBoxes& boxes) const;
+    // Writes the boxes over record CurrentRecordNumber and shows them; nothing
+    // (and nothing written) when a box holds what the register cannot store.
+    std::optional<store::CaseRecord> rewriteCurrentRecord(const RecordBoxes& boxes);
+    void saveNotes(const QString& notesFile) const;
+    std::filesystem::path localPath(const QString& systemPath) const;
+    store::Stamp stampNow() const;
+
+    // MainWindowNotes.cpp
+    void buildNotesMenu(QMenu& menu, const QPoint& viewportPoint);
+    void findInNotes();
+    void findNext(const QString& text, bool matchCase, bool wholeWord);
+    void chooseNotesFont();
+    void clearNotes();
+    void recolourNotes(QColor colour);
+    void loadNotes(const QString& notesFile);
+    void printRecordSummary() {}
+    void insertFileLink() {}
+    void speakSelection() {}
+    void printRecord() {}
+    void readAloud() {}
+    void editNotes() {}
+    void showBackground() {}
+    void keywordSearch() {}
+    void showAmendmentLog();
+
+    const GateState& gate_;
+    AccessLevel level_;
+    std::filesystem::path workingFolder_;
+    QString stampName_;
+    QString windowsUserName_;
+    int currentRecordNumber_ = -1;
+    QString loadedTitle_;
+    int currentView_ = kAllRecordsView;
+    QString browserProgram_;
+    QString editorChoice_;
+    bool editCfgExists_ = false;
+    QString beepSetting_ = QStringLiteral("False");
+    bool viewRemindersMarker_ = false;
+    bool fillingBoxes_ = false;  // the window itself sets the open/closed box
+    QString lastAttachFolder_;
+    std::unique_ptr<richtext::FindDialogHandle> find_;
+    std::function<void()> endProgram_;
+
+    // Record boxes.
+    QLineEdit* Clients_Name_Edit1;
+    QPushButton* View_Clients_deatils_button1;
+    QLineEdit* Clients_Ref_Edit1;
+    QComboBox* Open_Closed_comboBox1;
+    QLineEdit* filetitleedit1;
+    QLineEdit* filenameedit1;
+    QLineEdit* Filepathedit1;
+    QComboBox* filetypecombo1;
+    QPushButton* attach_file;
+    QCheckBox* CheckBox1;
+    QComboBox* casenotescombo1;
+    QLineEdit* record_created_by_name;
+    QLineEdit* record_created_date_field;
+    QLineEdit* record_created_at_field;
+    QLineEdit* record_modified_by_name;
+    QLineEdit* record_modified_date_field;
+    QLineEdit* record_modified_at_field;
+    QLineEdit* record_deleted_by_name;
+    QLineEdit* record_deleted_date_field;
+    QLineEdit* record_deleted_at_field;
+    QLineEdit* Record_Closed_by_Name_Edit1;
+    QLineEdit* Record_Closed_Date_Edit1;
+    QLineEdit* record_closed_at_edit1;
+
+    // Commands and labels.
+    QPushButton* New_Record;
+    QPushButton* Modify_Record;
+    QPushButton* Delete_Record;
+    QPushButton* Clear_Screen_Button1;
+    QPushButton* EditWord1;
+    richtext::NotesEdit* filecasenotes_with_spelling;
+    QPushButton* Cut_Button;
+    QPushButton* Copy_Button;
+    QPushButton* Paste_Button;
+    QPushButton* Undo_Button;
+    QPushButton* Select_All_Button;
+    QPushButton* Font_Button;
+    QPushButton* Print_Button;
+    QPushButton* Read_Aloud_BitBtn3;
+    QPushButton* BitBtn2;
+    QPushButton* Keyword_Search_BitBtn1;
+    QPushButton* Amendment_Log_Button1;
+    QLabel* Label3;
+    QLabel* Label7;
+    QLabel* Label8;
+    QLabel* Date_Display_Label1;
+    QPlainTextEdit* Remove_Formatting_Memo1;
+    richtext::NotesEdit* Remove_Formatting_RichEdit2;
+    QLabel* Image1;
+    QTimer* Timer1;
+
+    // The nine record lists and the four reminder lists, by view position.
+    TitleList* listoffiles1;
+    std::array<TitleList*, 16> listsByView_{};
+
+    // Menus.
+    QMenu* Form2_About_exit_PopupMenu1;
+    QMenu* Client_lookup_popupmenu1;
+    QMenu* Copy_And_Paste_Only;
+    QMenu* Open_Closed_all_PopupMenu1;
+    QMenu* Add_Reminder_Popup1;
+    QMenu* Re_Schedule_Popup1;
+    QMenu* Edit_Using_Text_Editor_PopupMenu1;
+    std::array<QAction*, 16> viewEntries_{};
+    std::array<QAction*, 3> editorEntries_{};
+    QLineEdit* boxMenuTarget_ = nullptr;  // the box whose pop-up menu is open
+
+    // MainWindowReminders.cpp: the amendment and reminder windows, destroyed
+    // before the controls they read.
+    class ReminderAccess;
+    void createAmendmentAndReminderWindows();
+    void loadReminderRecord(TitleList* list);
+    std::unique_ptr<MainWindowAccess> reminderAccess_;
+    std::unique_ptr<ReasonForAmendmentDialog> reasonDialog_;
+    std::unique_ptr<AmendmentLogViewer> logViewer_;
+    std::unique_ptr<AddReminderDialog> addReminderDialog_;
+    std::unique_ptr<RescheduleReminderDialog> rescheduleDialog_;
+    std::unique_ptr<ReminderCommands> reminders_;
+};
+
+}  // namespace vantor::app

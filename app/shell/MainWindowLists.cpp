@@ -1,0 +1,211 @@
+// The main window's list views: the master list in creation order, the eight
+// filtered lists of one client, loading a record from a list, and opening
+// its document.
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+
+#include "app/shell/MainWindow.h"
+#include "app/shell/TitleList.h"
+#include "platform/Errors.h"
+#include "platform/Launcher.h"
+#include "platform/Paths.h"
+#include "richtext/Ansi.h"
+#include "richtext/NotesEdit.h"
+#include "richtext/Prompts.h"
+#include "store/CaseRegister.h"
+
+namespace vantor::app {
+
+namespace fs = std::filesystem;
+using richtext::prompts;
+
+TitleList* MainWindow::listOfView(int position) const {
+    if (position < 0 || position >= static_cast<int>(listsByView_.size())) {
+        return nullptr;
+    }
+    return listsByView_[static_cast<std::size_t>(position)];
+}
+
+void MainWindow::checkViewEntry(int position) {
+    for (std::size_t i = 0; i < viewEntries_.size(); ++i) {
+        if (viewEntries_[i] != nullptr) {
+            viewEntries_[i]->setChecked(static_cast<int>(i) == position);
+        }
+    }
+}
+
+void MainWindow::showList(TitleList* shown) {
+    for (TitleList* list : listsByView_) {
+        if (list != nullptr) {
+            list->setVisible(list == shown);
+        }
+    }
+}
+
+void MainWindow::showMasterListHeaders() {
+    Label3->setText(viewHeader(kAllRecordsView, {}));
+    Label3->adjustSize();
+    Label3->move(744, Label3->y());
+    Label7->setText(QStringLiteral("Displaying all records in creation order !!!!"));
+    Label7->adjustSize();
+    Label7->move(centredOverList(Label7->width()), Label7->y());
+}
+
+void MainWindow::runView(int position) {
+    switch (position) {
+        case 0:
+            showOpenRecords();
+            break;
+        case 1:
+            showClosedRecords();
+            break;
+        case 2:
+            showModifiedRecords();
+            break;
+        case 3:
+            showDeletedRecords();
+            break;
+        case 4:
+            showAllRecords();
+            break;
+        case 6:
+            showOpenRecordsByUser();
+            break;
+        case 7:
+            showClosedRecordsByUser();
+            break;
+        case 8:
+            showModifiedRecordsByUser();
+            break;
+        case 9:
+            showDeletedRecordsByUser();
+            break;
+        case 11:
+            showAllReminders();
+            break;
+        case 12:
+            showTodaysReminders();
+            break;
+        case 14:
+            showUsersReminders();
+            break;
+        case 15:
+            showUsersTodaysReminders();
+            break;
+        default:
+            break;
+    }
+}
+
+void MainWindow::rebuildMasterList() {
+    enterWorkingFolder();
+    const store::CaseRegister reg(workingFolder_);
+    reg.ensureExists();
+    const store::TitleList titles = reg.readAllTitles();
+    QStringList shown;
+    shown.reserve(static_cast<qsizetype>(titles.size()));
+    for (std::string_view title : titles) {
+        shown.append(richtext::fromAnsi(title));
+    }
+    listoffiles1->setTitles(std::move(shown));
+}
+
+void MainWindow::showAllRecords() {
+    currentView_ = kAllRecordsView;
+    Label8->clear();
+    checkViewEntry(kAllRecordsView);
+    showList(listoffiles1);
+    showMasterListHeaders();
+    emptyRecordBoxes();
+    listoffiles1->clearTitles();
+    rebuildMasterList();
+}
+
+void MainWindow::showFilteredView(int position) {
+    currentView_ = position;
+    Label8->clear();
+    if (Clients_Name_Edit1->text().isEmpty() || Clients_Ref_Edit1->text().isEmpty()) {
+        prompts().inform(viewRefusal(position));
+        checkViewEntry(kAllRecordsView);
+        showList(listoffiles1);
+        showMasterListHeaders();
+        return;
+    }
+    TitleList* list = listOfView(position);
+    checkViewEntry(position);
+    showList(list);
+    Label3->setText(viewHeader(position, stampName_));
+    Label3->adjustSize();
+    Label3->move(viewAt(position)->headerLeft, Label3->y());
+    Label7->setText(Clients_Name_Edit1->text() + QStringLiteral("   ref: ") +
+                    Clients_Ref_Edit1->text());
+    Label7->adjustSize();
+    Label7->move(centredOverList(Label7->width()), Label7->y());
+    emptyBoxesButClient();
+
+    enterWorkingFolder();
+    list->clearTitles();
+    const store::CaseRegister reg(workingFolder_);
+    reg.ensureExists();
+    const auto name = richtext::toAnsi(Clients_Name_Edit1->text());
+    const auto ref = richtext::toAnsi(Clients_Ref_Edit1->text());
+    const auto stamp = richtext::toAnsi(stampName_);
+    if (!name || !ref || !stamp) {
+        return;  // no stored record can hold such a name: the list stays empty
+    }
+    QStringList shown;
+    for (const std::string& title :
+         reg.viewTitles(*viewAt(position)->filter, *name, *ref, *stamp)) {
+        shown.append(richtext::fromAnsi(title));
+    }
+    list->setTitles(std::move(shown));
+    // The title box was just emptied, so this normally selects nothing.
+    list->selectRowQuietly(list->titles().indexOf(filetitleedit1->text()));
+}
+
+void MainWindow::loadSelectedRecord(TitleList* list) {
+    enterWorkingFolder();
+    const store::CaseRegister reg(workingFolder_);
+    const QString title = list->selectedTitle();
+    const int recordNumber = recordNumberOfTitle(masterTitles(), title);
+    if (recordNumber < 0) {
+        // Another program has changed the register since the master list was
+        // read: the entry names no record. The boxes keep what they show.
+        throw FileError("Read", reg.path(),
+                        "no record of the register has the title \"" + title.toStdString() +
+                            "\"; show all records to read the register again");
+    }
+    const store::CaseRecord record = reg.readOne(static_cast<std::size_t>(recordNumber));
+    currentRecordNumber_ = recordNumber;
+    setBoxes(boxesFromRecord(record));
+    loadedTitle_ = filetitleedit1->text();
+
+    filecasenotes_with_spelling->clear();
+    filecasenotes_with_spelling->document()->setModified(false);
+    const QString choice = casenotescombo1->currentText();
+    if (choice.isEmpty() || choice == QLatin1String("No")) {
+        return;
+    }
+    const QString notesFile = notesFileFromBoxes(Filepathedit1->text(), filenameedit1->text());
+    if (choice == QLatin1String("Yes") && fs::exists(localPath(notesFile))) {
+        loadNotes(notesFile);
+    }
+    filecasenotes_with_spelling->setFocus();
+    list->setFocus();
+}
+
+void MainWindow::openSelectedDocument() {
+    enterWorkingFolder();
+    if (filetypecombo1->currentText() == QLatin1String("Dummy")) {
+        return;
+    }
+    platform::launcher().openWith(
+        browserProgram_.toStdString(),
+        documentToOpen(Filepathedit1->text(), filenameedit1->text()).toStdString());
+}
+
+}  // namespace vantor::app
