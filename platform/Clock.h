@@ -27,16 +27,6 @@ public:
     LocalDateTime now() const override;
 };
 
-class FixedClock : public Clock {
-public:
-    explicit FixedClock(LocalDateTime at) : at_(at) {}
-    LocalDateTime now() const override { return at_; }
-    void set(LocalDateTime at) { at_ = at; }
-
-private:
-    LocalDateTime at_;
-};
-
 // The clock in use; the system clock unless a test set another.
 const Clock& clock();
 // Sets the clock (not owned); nullptr restores the system clock.

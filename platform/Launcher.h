@@ -47,24 +47,6 @@ public:
     void print(const std::string& documentPath) override;
 };
 
-struct LaunchCall {
-    enum class Kind { CommandLine, OpenWith, ShowInFolder, Print };
-    Kind kind;
-    std::string program;    // the command line, the program, or empty
-    std::string parameter;  // the parameter or document, or empty
-    bool operator==(const LaunchCall&) const = default;
-};
-
-class RecordingLauncher : public Launcher {
-public:
-    void runCommandLine(const std::string& commandLine) override;
-    void openWith(const std::string& program, const std::string& parameter) override;
-    void showInFolder(const std::string& documentPath) override;
-    void print(const std::string& documentPath) override;
-
-    std::vector<LaunchCall> calls;
-};
-
 // The launcher every window uses; SystemLauncher unless a test set another.
 Launcher& launcher();
 // Sets the launcher (not owned); nullptr restores the system launcher.

@@ -12,14 +12,6 @@ void DesktopSound::play(SystemSound) {
     QApplication::beep();
 }
 
-RecordingSound::RecordingSound() {
-    setSound(this);
-}
-
-RecordingSound::~RecordingSound() {
-    setSound(nullptr);
-}
-
 Sound& sound() {
     static DesktopSound desktop;
     return replacementSound ? *replacementSound : desktop;

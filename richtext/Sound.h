@@ -25,21 +25,6 @@ public:
     void play(SystemSound sound) override;
 };
 
-// Keeps what was played, for tests; installs itself for its lifetime.
-class RecordingSound : public Sound {
-public:
-    RecordingSound();
-    ~RecordingSound() override;
-    RecordingSound(const RecordingSound&) = delete;
-    RecordingSound& operator=(const RecordingSound&) = delete;
-
-    void play(SystemSound sound) override { played_.push_back(sound); }
-    const std::vector<SystemSound>& played() const { return played_; }
-
-private:
-    std::vector<SystemSound> played_;
-};
-
 // The sound in use; the desktop one unless a test set another.
 Sound& sound();
 // Sets the sound (not owned); nullptr restores the desktop one.

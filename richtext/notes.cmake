@@ -8,7 +8,7 @@ target_sources(vantor_richtext PRIVATE
 
 foreach(test NotesEditTest LinkHookTest)
     add_executable(richtext_${test} tests/${test}.cpp)
-    target_link_libraries(richtext_${test} PRIVATE vantor_richtext Qt6::Test)
+    target_link_libraries(richtext_${test} PRIVATE vantor_richtext vantor_testsupport_qt Qt6::Test)
     add_test(NAME richtext_${test} COMMAND richtext_${test})
     set_tests_properties(richtext_${test} PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endforeach()

@@ -17,7 +17,7 @@ add_executable(rtf_tests
     tests/RtfSamplesTest.cpp
     tests/RtfTestSupport.cpp
 )
-target_link_libraries(rtf_tests PRIVATE vantor_richtext GTest::gtest)
+target_link_libraries(rtf_tests PRIVATE vantor_richtext vantor_testsupport_qt GTest::gtest)
 target_compile_definitions(rtf_tests PRIVATE
     VANTOR_RTF_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     VANTOR_RTF_SAMPLES_DEFAULT="${VANTOR_RTF_SAMPLES}")

@@ -6,7 +6,6 @@ pkg_check_modules(ESPEAK_NG REQUIRED IMPORTED_TARGET espeak-ng)
 
 target_sources(vantor_richtext PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Prompts.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ScriptedPrompts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ErrorHandler.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Sound.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Speech.cpp
@@ -22,7 +21,7 @@ add_executable(richtext_services_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/SpellingTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ServicesTestMain.cpp
 )
-target_link_libraries(richtext_services_tests PRIVATE vantor_richtext GTest::gtest Qt6::Test)
+target_link_libraries(richtext_services_tests PRIVATE vantor_richtext vantor_testsupport_qt GTest::gtest Qt6::Test)
 target_compile_definitions(richtext_services_tests PRIVATE
     VANTOR_SYSTEM_HUNSPELL="/usr/share/hunspell")
 gtest_discover_tests(richtext_services_tests DISCOVERY_TIMEOUT 60

@@ -15,7 +15,7 @@
 #include "app/shell/AppWindows.h"
 #include "platform/FileAttributes.h"
 #include "platform/Launcher.h"
-#include "richtext/ScriptedPrompts.h"
+#include "testsupport/ScriptedPrompts.h"
 #include "store/AccessCodeFile.h"
 #include "store/Layout.h"
 

@@ -20,7 +20,7 @@
 #include "app/clients/ModifyClientRefDialog.h"
 #include "app/shell/AppWindows.h"
 #include "app/shell/TitleList.h"
-#include "richtext/ScriptedPrompts.h"
+#include "testsupport/ScriptedPrompts.h"
 #include "store/AccessCodeFile.h"
 #include "store/ClientFiles.h"
 

@@ -17,7 +17,7 @@
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 #include "richtext/NotesEdit.h"
-#include "richtext/ScriptedPrompts.h"
+#include "testsupport/ScriptedPrompts.h"
 #include "richtext/SpellingSupport.h"
 #include "store/AmendmentLog.h"
 

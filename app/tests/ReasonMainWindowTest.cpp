@@ -20,7 +20,7 @@
 #include "platform/FileAttributes.h"
 #include "platform/Logon.h"
 #include "richtext/NotesEdit.h"
-#include "richtext/ScriptedPrompts.h"
+#include "testsupport/ScriptedPrompts.h"
 #include "store/AmendmentLog.h"
 #include "store/CaseRegister.h"
 

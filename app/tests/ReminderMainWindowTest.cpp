@@ -19,7 +19,8 @@
 #include "platform/Clock.h"
 #include "platform/FileAttributes.h"
 #include "platform/Launcher.h"
-#include "richtext/ScriptedPrompts.h"
+#include "testsupport/RecordingLauncher.h"
+#include "testsupport/ScriptedPrompts.h"
 #include "store/CaseRegister.h"
 #include "store/ReminderFile.h"
 

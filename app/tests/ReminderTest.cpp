@@ -22,8 +22,9 @@
 #include "platform/Errors.h"
 #include "platform/FileAttributes.h"
 #include "platform/Launcher.h"
+#include "testsupport/RecordingLauncher.h"
 #include "richtext/NotesEdit.h"
-#include "richtext/ScriptedPrompts.h"
+#include "testsupport/ScriptedPrompts.h"
 #include "store/ReminderFile.h"
 
 using namespace vantor;

@@ -12,10 +12,13 @@
 
 #include "app/shell/GateState.h"
 #include "platform/Clock.h"
+#include "testsupport/FixedClock.h"
 #include "platform/FileAttributes.h"
 #include "platform/Launcher.h"
-#include "richtext/ScriptedPrompts.h"
+#include "testsupport/RecordingLauncher.h"
+#include "testsupport/ScriptedPrompts.h"
 #include "richtext/Sound.h"
+#include "testsupport/RecordingSound.h"
 
 namespace vantor::app {
 

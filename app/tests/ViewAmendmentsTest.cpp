@@ -16,9 +16,10 @@
 #include "app/amendments/AmendmentLogDisplay.h"
 #include "app/amendments/AmendmentLogViewer.h"
 #include "platform/Launcher.h"
+#include "testsupport/RecordingLauncher.h"
 #include "richtext/NotesEdit.h"
 #include "richtext/Rtf.h"
-#include "richtext/ScriptedPrompts.h"
+#include "testsupport/ScriptedPrompts.h"
 #include "richtext/Sound.h"
 #include "store/AmendmentLog.h"
 

@@ -2,6 +2,7 @@
 #include <time.h>
 
 #include "platform/Clock.h"
+#include "testsupport/FixedClock.h"
 #include "platform/tests/TestSupport.h"
 
 namespace vantor::platform {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/Launcher.h"
+#include "testsupport/RecordingLauncher.h"
 #include "platform/tests/TestSupport.h"
 
 namespace vantor::platform {

@@ -5,6 +5,7 @@
 
 #include "platform/FileAttributes.h"
 #include "platform/Launcher.h"
+#include "testsupport/RecordingLauncher.h"
 #include "purge/Purge.h"
 #include "store/CaseRegister.h"
 #include "store/tests/StoreTestSupport.h"

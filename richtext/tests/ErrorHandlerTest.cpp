@@ -5,7 +5,7 @@
 
 #include "platform/Errors.h"
 #include "richtext/ErrorHandler.h"
-#include "richtext/ScriptedPrompts.h"
+#include "testsupport/ScriptedPrompts.h"
 
 namespace vantor::richtext {
 namespace {

@@ -9,12 +9,14 @@
 
 #include "platform/Errors.h"
 #include "platform/Launcher.h"
+#include "testsupport/RecordingLauncher.h"
 #include "richtext/LinkHook.h"
 #include "richtext/NotesEdit.h"
 #include "richtext/RedirectPage.h"
 #include "richtext/SaveRedirectPageDialog.h"
-#include "richtext/ScriptedPrompts.h"
+#include "testsupport/ScriptedPrompts.h"
 #include "richtext/Sound.h"
+#include "testsupport/RecordingSound.h"
 
 using namespace vantor::richtext;
 using vantor::platform::LaunchCall;

@@ -13,7 +13,7 @@
 #include <QWidget>
 
 #include "richtext/Prompts.h"
-#include "richtext/ScriptedPrompts.h"
+#include "testsupport/ScriptedPrompts.h"
 
 namespace vantor::richtext {
 namespace {

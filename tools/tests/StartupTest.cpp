@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/Launcher.h"
+#include "testsupport/RecordingLauncher.h"
 #include "store/WorkingFiles.h"
 #include "store/tests/StoreTestSupport.h"
 #include "tools/loader/Loader.h"

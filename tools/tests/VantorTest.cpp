@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "platform/Clock.h"
+#include "testsupport/FixedClock.h"
 #include "platform/FileAttributes.h"
 #include "store/AccessCodeFile.h"
 #include "store/AmendmentLog.h"

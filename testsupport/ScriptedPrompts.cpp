@@ -1,4 +1,4 @@
-#include "richtext/ScriptedPrompts.h"
+#include "testsupport/ScriptedPrompts.h"
 
 #include <QPrinter>
 #include <QtDebug>
