@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <sstream>
+#include <thread>
 
 #include "platform/Launcher.h"
 #include "testsupport/RecordingLauncher.h"
@@ -141,13 +142,22 @@ TEST_F(SystemLauncherTest, startedProgramRunsInASessionOfItsOwn) {
     EXPECT_NE(session, ::getsid(0));
 }
 
-TEST_F(SystemLauncherTest, ignoresWhatCannotBeStarted) {
+TEST_F(SystemLauncherTest, startsNothingForAProgramThatIsNotThere) {
     launcher.runCommandLine("");
     launcher.runCommandLine("Missing.exe r:\\");
     launcher.openWith("Missing.exe", "x");
+    // A program started after them has run: had any of them started something,
+    // it would have been started first.
+    launcher.openWith("Recorder.exe", "done");
+    ASSERT_EQ(argumentsOf("Recorder"), Parts{"done"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (const char* helper : {"xdg-open", "dbus-send", "lp", "lowriter"})
+        EXPECT_FALSE(fs::exists(trace / helper)) << helper << " was started";
+}
+
+TEST_F(SystemLauncherTest, anOpenerThatFailsIsNotAnError) {
     writeFile(trace / "fail-xdg-open", "");
-    launcher.openWith("explorer.exe", "R:\\nothing.doc");
-    SUCCEED();
+    EXPECT_NO_THROW(launcher.openWith("explorer.exe", "R:\\nothing.doc"));
 }
 
 TEST_F(SystemLauncherTest, openWithSplitsTheParameterIntoArguments) {
