@@ -54,6 +54,25 @@ public:
         }
     }
 
+    // Sends synthesised samples to `callback` instead of the sound device.
+    void captureSamples(t_espeak_callback* callback) {
+        espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr);
+        espeak_SetSynthCallback(callback);
+        capturing_ = true;
+    }
+    // Back to the output chosen at start.
+    void stopCapturing() {
+        if (!capturing_)
+            return;
+        capturing_ = false;
+        if (playing_ &&
+            espeak_ng_InitializeOutput(static_cast<espeak_ng_OUTPUT_MODE>(
+                                           ENOUTPUT_MODE_SYNCHRONOUS | ENOUTPUT_MODE_SPEAK_AUDIO),
+                                       0, nullptr) == ENS_OK)
+            return;
+        useSilentOutput();
+    }
+
 private:
     Engine() {
         espeak_ng_InitializePath(nullptr);
@@ -86,25 +105,35 @@ private:
 
     QString startError_;
     bool playing_ = false;
+    bool capturing_ = false;
 };
 
 std::mutex engineMutex;
+EspeakBackEnd::SampleSink* currentSink = nullptr;
+
+int toSink(short* samples, int count, espeak_EVENT*) {
+    if (currentSink && *currentSink && samples && count > 0)
+        (*currentSink)(samples, count);
+    return 0;
+}
+
+SpeechBackEnd* replacementBackEnd = nullptr;
 
 }  // namespace
 
-SpeechVoice::SpeechVoice(const QString& voiceName)
-    : logPath_(qEnvironmentVariable("VANTORWICK_SPEECH_LOG")) {
-    if (!logPath_.isEmpty()) {
-        return;
-    }
+EspeakBackEnd::EspeakBackEnd(SampleSink sink) : sink_(std::move(sink)) {
     std::lock_guard lock(engineMutex);
-    Engine& engine = Engine::instance();
+    const Engine& engine = Engine::instance();
     if (!engine.startError().isEmpty()) {
         throw SpeechUnavailable(QObject::tr("The speech engine (espeak-ng) could not start: %1")
                                     .arg(engine.startError())
                                     .toStdString());
     }
-    const espeak_ng_STATUS status = engine.selectVoice(voiceName);
+}
+
+void EspeakBackEnd::selectVoice(const QString& voiceName) {
+    std::lock_guard lock(engineMutex);
+    const espeak_ng_STATUS status = Engine::instance().selectVoice(voiceName);
     if (status != ENS_OK) {
         throw SpeechUnavailable(QObject::tr("The speech engine (espeak-ng) has no voice \"%1\": %2")
                                     .arg(voiceName, statusMessage(status))
@@ -112,17 +141,27 @@ SpeechVoice::SpeechVoice(const QString& voiceName)
     }
 }
 
-int SpeechVoice::wordsPerMinute(int rate) {
-    const double wpm = espeakRATE_NORMAL * std::pow(3.0, rate / 10.0);
-    return std::clamp(static_cast<int>(std::lround(wpm)), espeakRATE_MINIMUM, espeakRATE_MAXIMUM);
+void EspeakBackEnd::speak(const QString& text, int rate) {
+    std::lock_guard lock(engineMutex);
+    Engine& engine = Engine::instance();
+    if (sink_) {
+        currentSink = &sink_;
+        engine.captureSamples(toSink);
+    }
+    try {
+        engine.speak(text, SpeechVoice::wordsPerMinute(rate));
+    } catch (...) {
+        currentSink = nullptr;
+        engine.stopCapturing();
+        throw;
+    }
+    if (sink_) {
+        currentSink = nullptr;
+        engine.stopCapturing();
+    }
 }
 
-void SpeechVoice::speak(const QString& text) {
-    if (logPath_.isEmpty()) {
-        std::lock_guard lock(engineMutex);
-        Engine::instance().speak(text, wordsPerMinute(rate_));
-        return;
-    }
+void SpeechLogBackEnd::speak(const QString& text, int rate) {
     QString line = text;
     line.replace("\r\n", " ");
     line.replace(QChar('\r'), ' ');
@@ -131,9 +170,40 @@ void SpeechVoice::speak(const QString& text) {
     line.replace(QChar::LineSeparator, ' ');
     QFile log(logPath_);
     if (!log.open(QIODevice::WriteOnly | QIODevice::Append) ||
-        log.write(QStringLiteral("%1\t%2\n").arg(rate_).arg(line).toUtf8()) < 0) {
+        log.write(QStringLiteral("%1\t%2\n").arg(rate).arg(line).toUtf8()) < 0) {
         throw FileError("append to", logPath_.toStdString(), log.errorString().toStdString());
     }
+}
+
+std::unique_ptr<SpeechBackEnd> defaultSpeechBackEnd() {
+    const QString log = qEnvironmentVariable("VANTORWICK_SPEECH_LOG");
+    if (!log.isEmpty())
+        return std::make_unique<SpeechLogBackEnd>(log);
+    return std::make_unique<EspeakBackEnd>();
+}
+
+SpeechBackEnd& speechBackEnd() {
+    if (replacementBackEnd)
+        return *replacementBackEnd;
+    static std::unique_ptr<SpeechBackEnd> chosen = defaultSpeechBackEnd();
+    return *chosen;
+}
+
+void setSpeechBackEnd(SpeechBackEnd* replacement) {
+    replacementBackEnd = replacement;
+}
+
+SpeechVoice::SpeechVoice(const QString& voiceName) {
+    speechBackEnd().selectVoice(voiceName);
+}
+
+int SpeechVoice::wordsPerMinute(int rate) {
+    const double wpm = espeakRATE_NORMAL * std::pow(3.0, rate / 10.0);
+    return std::clamp(static_cast<int>(std::lround(wpm)), espeakRATE_MINIMUM, espeakRATE_MAXIMUM);
+}
+
+void SpeechVoice::speak(const QString& text) {
+    speechBackEnd().speak(text, rate_);
 }
 
 }  // namespace vantor::richtext

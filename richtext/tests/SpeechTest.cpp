@@ -21,43 +21,62 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         logPath_ = dir_.filePath("speech.log");
-        qputenv("VANTORWICK_SPEECH_LOG", logPath_.toUtf8());
     }
-    void TearDown() override { qunsetenv("VANTORWICK_SPEECH_LOG"); }
+    void TearDown() override { setSpeechBackEnd(nullptr); }
+
+    QString logText() const {
+        QFile log(logPath_);
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }
 
     QTemporaryDir dir_;
     QString logPath_;
 };
 
 TEST_F(SpeechLogTest, eachUtteranceIsOneLineWithItsRate) {
+    SpeechLogBackEnd log(logPath_);
+    setSpeechBackEnd(&log);
     SpeechVoice voice;
     voice.setRate(3);
     voice.speak("Line one of the notes\r\nand its second line");
     voice.setRate(-6);
-    voice.speak(QString::fromUtf8("Café\nnaïve"));
+    voice.speak(QString::fromUtf8("Caf\u00e9\nna\u00efve"));
 
-    QFile log(logPath_);
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(log.readAll()),
-              QString::fromUtf8("3\tLine one of the notes and its second line\n-6\tCafé naïve\n"));
+    EXPECT_EQ(logText(),
+              QString::fromUtf8(
+                  "3\tLine one of the notes and its second line\n-6\tCaf\u00e9 na\u00efve\n"));
+}
+
+TEST_F(SpeechLogTest, theSettingChoosesTheLogAsDefault) {
+    qputenv("VANTORWICK_SPEECH_LOG", logPath_.toUtf8());
+    const auto chosen = defaultSpeechBackEnd();
+    qunsetenv("VANTORWICK_SPEECH_LOG");
+    setSpeechBackEnd(chosen.get());
+    SpeechVoice().speak("Hello");
+    EXPECT_EQ(logText(), QStringLiteral("0\tHello\n"));
 }
 
 TEST(SpeechEngineTest, missingVoiceIsOneClearError) {
-    qunsetenv("VANTORWICK_SPEECH_LOG");
+    EspeakBackEnd engine;
     try {
-        SpeechVoice voice("no-such-voice");
-        FAIL() << "created a voice that does not exist";
+        engine.selectVoice("no-such-voice");
+        FAIL() << "selected a voice that does not exist";
     } catch (const SpeechUnavailable& error) {
         EXPECT_NE(std::string(error.what()).find("no-such-voice"), std::string::npos);
     }
 }
 
-// With or without a sound device the call returns once the text is done.
-TEST(SpeechEngineTest, speakReturnsAfterTheText) {
-    qunsetenv("VANTORWICK_SPEECH_LOG");
-    SpeechVoice voice;
-    voice.setRate(6);
-    EXPECT_NO_THROW(voice.speak("Ready."));
+// The engine really synthesises the text, and a faster rate makes it shorter.
+TEST(SpeechEngineTest, speakingSynthesisesSoundForTheText) {
+    long samples = 0;
+    EspeakBackEnd engine([&](const short*, int count) { samples += count; });
+    engine.selectVoice("en");
+    engine.speak("Ready to read the case notes.", 0);
+    const long atNormalRate = samples;
+    samples = 0;
+    engine.speak("Ready to read the case notes.", 6);
+    EXPECT_GT(atNormalRate, 22050 / 2) << "less than half a second of sound";
+    EXPECT_LT(samples, atNormalRate);
 }
 
 }  // namespace
