@@ -46,6 +46,13 @@ fs::path fileInFolder(const fs::path& folder, std::string_view name);
 // '/' is already local and stays as it is.
 fs::path resolveSystemPath(std::string_view systemPath, const fs::path& workingFolder);
 
+// A local folder as records and hand-off files store it, so that a register
+// keeps working when the drive is mounted elsewhere or opened on Windows: a
+// folder inside `product` in the drive's own form "R:\Case\" (backslashes,
+// trailing backslash, the entries' own spelling), any other folder as its full
+// path ending in '/'. resolveSystemPath() reads either form back.
+std::string storedFolder(const fs::path& localFolder, const fs::path& product = productFolder());
+
 // ASCII upper-case and case-insensitive equality, as the system compares names.
 std::string upperCase(std::string_view text);
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
