@@ -204,6 +204,11 @@ std::string storedFolder(const fs::path& localFolder, const fs::path& product) {
 }
 
 fs::path resolveSystemPath(std::string_view systemPath, const fs::path& workingFolder) {
+    return resolveSystemPath(systemPath, workingFolder, productFolder());
+}
+
+fs::path resolveSystemPath(std::string_view systemPath, const fs::path& workingFolder,
+                           const fs::path& product) {
     if (systemPath.empty())
         return workingFolder;
     if (systemPath.front() == '/')
@@ -215,14 +220,14 @@ fs::path resolveSystemPath(std::string_view systemPath, const fs::path& workingF
     if (!hasDrive) {
         auto parts = splitComponents(systemPath);
         if (systemPath.front() == '\\')
-            return appendMatching(productFolder(), parts, 0);
+            return appendMatching(product, parts, 0);
         return appendMatching(workingFolder, parts, 0, workingFolder.root_path());
     }
 
     char drive = upperChar(systemPath[0]);
     auto parts = splitComponents(systemPath.substr(2));
     if (drive == 'R')
-        return appendMatching(productFolder(), parts, 0);
+        return appendMatching(product, parts, 0);
     if (drive == 'C' && !parts.empty() && equalsIgnoringCase(parts[0], "temp"))
         return appendMatching(scratchFolder(), parts, 1);
     return fs::path(std::string(systemPath));

@@ -45,6 +45,10 @@ fs::path fileInFolder(const fs::path& folder, std::string_view name);
 // without regard to letter case where an entry exists; a path that begins with
 // '/' is already local and stays as it is.
 fs::path resolveSystemPath(std::string_view systemPath, const fs::path& workingFolder);
+// The same with drive R: given: the command-line tools take it to be the folder
+// they work on unless VANTORWICK_R says otherwise.
+fs::path resolveSystemPath(std::string_view systemPath, const fs::path& workingFolder,
+                           const fs::path& product);
 
 // A local folder as records and hand-off files store it, so that a register
 // keeps working when the drive is mounted elsewhere or opened on Windows: a

@@ -46,13 +46,21 @@ grep -q "vantorwick.dat: size" "$dir/report" || fail "check did not report the s
 # The loader starts the product folder's main program with its argument.
 product="$dir/product"
 mkdir "$product"
-printf '#!/bin/sh\necho "$@" >"%s/started"\n' "$product" >"$product/VantorwickApp"
+printf '#!/bin/sh\nprintf "%%s|" "$@" >"%s/started.tmp"\nmv "%s/started.tmp" "%s/started"\n' \
+    "$product" "$product" "$product" >"$product/VantorwickApp"
 chmod +x "$product/VantorwickApp"
+started() {
+    tries=0
+    while [ ! -s "$product/started" ] && [ $tries -lt 50 ]; do sleep 0.1; tries=$((tries + 1)); done
+    cat "$product/started"
+    rm -f "$product/started"
+}
 out=$(cd "$case_dir" && VANTORWICK_R="$product" "$loader" admin 2>&1) || fail "loader failed: $out"
 [ -z "$out" ] || fail "loader printed: $out"
-tries=0
-while [ ! -s "$product/started" ] && [ $tries -lt 50 ]; do sleep 0.1; tries=$((tries + 1)); done
-[ "$(cat "$product/started")" = admin ] || fail "main program not started with its argument"
+[ "$(started)" = "admin|" ] || fail "main program not started with its argument"
+# The argument arrives whole, blanks and all.
+(cd "$case_dir" && VANTORWICK_R="$product" "$loader" 'one two') || fail "loader failed"
+[ "$(started)" = "one two|" ] || fail "the loader's argument was split"
 rm "$product/VantorwickApp"
 if VANTORWICK_R="$product" "$loader" 2>"$dir/err"; then fail "missing main program accepted"; fi
 [ "$(wc -l <"$dir/err")" -eq 1 ] || fail "expected one error line from the loader"
