@@ -42,7 +42,13 @@ cp "$case_dir/vantorwick.dat" "$dir/before"
 if "$sweep_deleted" "$case_dir/" 2>"$dir/err"; then fail "damaged register accepted"; fi
 cmp -s "$case_dir/vantorwick.dat" "$dir/before" || fail "damaged register changed"
 if "$vantor" check "$case_dir" >"$dir/report"; then fail "check accepted a damaged register"; fi
-grep -q "vantorwick.dat: size" "$dir/report" || fail "check did not report the size"
+grep -q "vantorwick.dat: record .*: cut short" "$dir/report" || fail "check did not report the torn record"
+grep -q "vantor repair" "$dir/err" || fail "the refusal does not point to the repair"
+# The repair keeps the damaged file and mends it; the purge then works.
+"$vantor" repair "$case_dir" >"$dir/repaired" || fail "repair failed"
+grep -q "left out" "$dir/repaired" || fail "repair did not say what it changed"
+ls "$case_dir"/vantorwick.dat.damaged-* >/dev/null || fail "no copy of the damaged register"
+"$sweep_deleted" "$case_dir/" || fail "Sweep_Deleted_Records refused the repaired register"
 # The loader starts the product folder's main program with its argument.
 product="$dir/product"
 mkdir "$product"
