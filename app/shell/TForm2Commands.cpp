@@ -107,6 +107,10 @@ void TForm2::New_RecordClick() {
     }
     const store::Stamp now = stampNow();
     RecordBoxes boxes = recordBoxes();
+    if (boxes.filePath.startsWith(QLatin1Char('/'))) {
+        boxes.filePath =
+            QString::fromStdString(platform::storedFolder(boxes.filePath.toStdString()));
+    }
     boxes.status = QStringLiteral("OPEN");
     setCreated(boxes, now);
     boxes.modifiedBy = boxes.modifiedDate = boxes.modifiedAt = QString();
@@ -267,6 +271,10 @@ void TForm2::reopenRecord() {
         return;
     }
     RecordBoxes boxes = recordBoxes();
+    if (boxes.filePath.startsWith(QLatin1Char('/'))) {
+        boxes.filePath =
+            QString::fromStdString(platform::storedFolder(boxes.filePath.toStdString()));
+    }
     boxes.status = QStringLiteral("OPEN");
     boxes.closedBy = boxes.closedDate = boxes.closedAt = QString();
     if (!rewriteCurrentRecord(boxes)) {
@@ -308,7 +316,10 @@ std::optional<AttachedFile> TForm2::attachChosenDocument(const QString& startFol
     const AttachedFile file = attachedFile(*chosen);
     lastAttachFolder_ = file.folder;
     filenameedit1->setText(file.fileName);
-    Filepathedit1->setText(file.folder);
+    // Stored in the drive's form inside the product folder, so the register
+    // keeps finding it wherever the drive is mounted.
+    Filepathedit1->setText(
+        QString::fromStdString(platform::storedFolder(file.folder.toStdString())));
     return file;
 }
 
