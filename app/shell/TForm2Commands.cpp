@@ -271,10 +271,6 @@ void TForm2::reopenRecord() {
         return;
     }
     RecordBoxes boxes = recordBoxes();
-    if (boxes.filePath.startsWith(QLatin1Char('/'))) {
-        boxes.filePath =
-            QString::fromStdString(platform::storedFolder(boxes.filePath.toStdString()));
-    }
     boxes.status = QStringLiteral("OPEN");
     boxes.closedBy = boxes.closedDate = boxes.closedAt = QString();
     if (!rewriteCurrentRecord(boxes)) {

@@ -349,6 +349,14 @@ TEST_F(VantorTest, generateIsRepeatableAndNeverOverwritesARegister) {
     EXPECT_THROW(generateFolder(folder / "partly", {5}), FileError);
     EXPECT_FALSE(fs::exists(folder / "partly" / "vantorwick.dat"));
 
+    GenerateOptions named{12};
+    named.documents = false;
+    generateFolder(folder / "named", named);
+    const auto problems = checkFolder(folder / "named");
+    EXPECT_FALSE(problems.empty());
+    for (const auto& p : problems)
+        EXPECT_NE(p.reason.find("document not found"), std::string::npos) << describe(p);
+
     generateFolder(folder / "empty", {0});
     EXPECT_EQ(fs::file_size(folder / "empty" / "vantorwick.dat"), 0u);
     EXPECT_TRUE(checkFolder(folder / "empty").empty());

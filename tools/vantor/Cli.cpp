@@ -16,7 +16,7 @@ constexpr const char* kUsage =
     "       vantor export FOLDER OUTDIR [--raw]\n"
     "       vantor check FOLDER\n"
     "       vantor repair FOLDER\n"
-    "       vantor generate FOLDER N [--code CODE] [--title TITLE]\n";
+    "       vantor generate FOLDER N [--code CODE] [--title TITLE] [--no-documents]\n";
 
 struct UsageError {
     std::string message;
@@ -112,7 +112,7 @@ int repair(const std::vector<std::string>& args, std::ostream& out) {
 }
 
 int generate(const std::vector<std::string>& args) {
-    const Parsed p = parse(args, {}, {"--code", "--title"});
+    const Parsed p = parse(args, {"--no-documents"}, {"--code", "--title"});
     expectPositional(p, 2);
     GenerateOptions options;
     const std::string& count = p.positional[1];
@@ -123,8 +123,10 @@ int generate(const std::vector<std::string>& args) {
     for (const auto& [name, value] : p.options) {
         if (name == "--code")
             options.code = storable(name, value);
-        else
+        else if (name == "--title")
             options.title = storable(name, value);
+        else
+            options.documents = false;
     }
     if (options.code.empty())
         throw UsageError{"--code must not be empty"};

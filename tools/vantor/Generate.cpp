@@ -276,7 +276,7 @@ void writeDemonstration(const fs::path& folder, const GenerateOptions& options, 
             block.clear();
         }
         // Every record finds its document, as `vantor check` expects.
-        if (r.file_type != "Dummy")
+        if (r.file_type != "Dummy" && (options.documents || withNotes))
             writeBytes(caseFolder / r.file_name, documentBytes(r), made);
         if (withNotes) {
             const fs::path notes = caseFolder / (r.file_name + ".txt");

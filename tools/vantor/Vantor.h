@@ -6,7 +6,7 @@
 //   vantor export FOLDER OUTDIR [--raw]
 //   vantor check FOLDER
 //   vantor repair FOLDER
-//   vantor generate FOLDER N [--code CODE] [--title TITLE]
+//   vantor generate FOLDER N [--code CODE] [--title TITLE] [--no-documents]
 //
 // FOLDER may be written as the system writes it ("r:\\", "R:\\Case\\"). Drive R:
 // is $VANTORWICK_R when set, else the current folder for the folder argument
@@ -94,6 +94,7 @@ struct GenerateOptions {
     std::size_t records = 0;
     std::string code = "demo";
     std::string title = "Demonstration Case";
+    bool documents = true;  // false: records name documents that are not written
 };
 // Writes a demonstration working folder through the store: access code and
 // title, `records` plausible records (some modified, closed, deleted),
