@@ -112,8 +112,9 @@ void runPurge(Purge purge, std::string_view folderArgument, std::string_view res
 
 bool displayPresent() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        const char* value = std::getenv(name);
-        if (value && *value)
+        const std::string_view value = std::getenv(name) ? std::getenv(name) : "";
+        // A box on a platform nobody sees would wait for ever.
+        if (!value.empty() && value != "offscreen" && value != "minimal")
             return true;
     }
     return false;

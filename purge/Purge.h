@@ -115,7 +115,8 @@ using FailureReporter =
     std::function<void(std::string_view programName, const std::string& message)>;
 
 // Whether a desktop may show a box: DISPLAY, WAYLAND_DISPLAY or
-// QT_QPA_PLATFORM is set.
+// QT_QPA_PLATFORM is set, the last to a platform other than "offscreen" or
+// "minimal", which nobody sees.
 bool displayPresent();
 
 // A purge program's whole main: arguments, errors on standard error (one

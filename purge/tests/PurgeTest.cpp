@@ -261,10 +261,8 @@ TEST_F(PurgeTest, mainShowsAFailureOnADesktopAsWellAsOnStandardError) {
         std::optional<std::string> platform;
         bool boxShown;
     } cases[] = {
-        {":0", {}, {}, true},
-        {{}, "wayland-0", {}, true},
-        {{}, {}, "offscreen", true},
-        {{}, {}, {}, false},
+        {":0", {}, {}, true},         {{}, "wayland-0", {}, true}, {{}, {}, "xcb", true},
+        {{}, {}, "offscreen", false}, {{}, {}, {}, false},
     };
     for (const auto& c : cases) {
         shown.clear();

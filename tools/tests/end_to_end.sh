@@ -2,6 +2,8 @@
 # The built programs on a generated working folder: the purges print nothing,
 # do what they say, and a bad folder gives one line and a non-zero status.
 set -eu
+# A purge that fails on a desktop shows a box nobody here would close.
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 vantor=$1 sweep_deleted=$2 sweep_closed=$3 reset_deleted=$4 loader=$5
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT

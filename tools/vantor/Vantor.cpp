@@ -145,6 +145,29 @@ bool checkRecordFile(const store::RecordFile& file, std::vector<Problem>& proble
     return true;
 }
 
+// Whether the file a record names is there; `looked` gets the local path.
+// The exact spelling is tried first: matching each component without regard
+// to case lists its folder, far too slow for thousands of records in one.
+std::optional<std::string> recordedFileProblem(const std::string& systemPath,
+                                               const fs::path& folder, const fs::path& drive,
+                                               fs::path& looked) {
+    std::error_code error;
+    if (systemPath.size() >= 2 && (systemPath[0] == 'R' || systemPath[0] == 'r') &&
+        systemPath[1] == ':') {
+        std::string rest = systemPath.substr(2);
+        std::replace(rest.begin(), rest.end(), '\\', '/');
+        looked = drive / rest.substr(std::min(rest.find_first_not_of('/'), rest.size()));
+        if (rest.find("..") == std::string::npos && fs::exists(looked, error))
+            return std::nullopt;
+    }
+    looked = platform::resolveSystemPath(systemPath, folder, drive);
+    if (fs::exists(looked, error))
+        return std::nullopt;
+    return error && error != std::errc::no_such_file_or_directory
+               ? "cannot be checked (" + error.message() + ")"
+               : "not found";
+}
+
 // Records whose document or notes file is not where the record says.
 void checkRecordedFiles(const store::CaseRegister& reg, const fs::path& folder,
                         std::vector<Problem>& problems) {
@@ -154,17 +177,20 @@ void checkRecordedFiles(const store::CaseRegister& reg, const fs::path& folder,
         const auto r = store::decodeRecord<CaseRecord>(bytes);
         if (r.file_type == "Dummy")
             return true;
-        const std::string document = windows1252ToUtf8(r.file_path + r.file_name);
-        const fs::path local = platform::resolveSystemPath(document, folder, drive);
-        std::error_code error;
-        if (r.file_name.empty() || !fs::exists(local, error))
-            problems.push_back({name, index, "file_name", "document not found: " + local.string()});
+        fs::path looked;
+        auto problem = recordedFileProblem(windows1252ToUtf8(r.file_path + r.file_name), folder,
+                                           drive, looked);
+        if (!problem && r.file_name.empty())
+            problem = "not named";
+        if (problem)
+            problems.push_back(
+                {name, index, "file_name", "document " + *problem + ": " + looked.string()});
         if (r.case_notes == "Yes") {
-            const fs::path notes = platform::resolveSystemPath(
-                windows1252ToUtf8(store::notesFileName(r)), folder, drive);
-            if (!fs::exists(notes, error))
+            problem = recordedFileProblem(windows1252ToUtf8(store::notesFileName(r)), folder, drive,
+                                          looked);
+            if (problem)
                 problems.push_back(
-                    {name, index, "case_notes", "notes file not found: " + notes.string()});
+                    {name, index, "case_notes", "notes file " + *problem + ": " + looked.string()});
         }
         return true;
     });
