@@ -261,8 +261,11 @@ TEST_F(PurgeTest, mainShowsAFailureOnADesktopAsWellAsOnStandardError) {
         std::optional<std::string> platform;
         bool boxShown;
     } cases[] = {
-        {":0", {}, {}, true},         {{}, "wayland-0", {}, true}, {{}, {}, "xcb", true},
-        {{}, {}, "offscreen", false}, {{}, {}, {}, false},
+        {":0", {}, {}, true},          // X11
+        {{}, "wayland-0", {}, true},   // Wayland
+        {{}, {}, "xcb", true},         // a platform asked for
+        {{}, {}, "offscreen", false},  // nobody would see the box
+        {{}, {}, {}, false},           // no desktop
     };
     for (const auto& c : cases) {
         shown.clear();
