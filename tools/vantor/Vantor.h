@@ -1,6 +1,6 @@
 #pragma once
 // vantor: the data of a working folder for people who want it out, for
-// support, and for tests and benchmarks. Read-only except `generate`.
+// support, and for tests and benchmarks. Read-only except `repair` and `generate`.
 //
 //   vantor list FOLDER [--open|--closed|--deleted|--modified] [--client NAME] [--csv [--raw]]
 //   vantor export FOLDER OUTDIR [--raw]
