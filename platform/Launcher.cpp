@@ -169,6 +169,25 @@ std::string openerArgument(const std::string& target) {
     return target;
 }
 
+// The one argument a started program gets for the system's parameter string:
+// a path, an address or a word, never split at blanks. A path written with a
+// drive or from the root of R:, and a file: address with a drive, are mapped
+// to the local path; anything else is handed over whole.
+std::optional<std::string> startedArgument(const std::string& parameter) {
+    if (trimmed(parameter).empty())
+        return std::nullopt;
+    const std::string plain = unquoted(parameter);
+    const bool letter = !plain.empty() && ((plain[0] >= 'a' && plain[0] <= 'z') ||
+                                           (plain[0] >= 'A' && plain[0] <= 'Z'));
+    const bool systemPath =
+        (letter && plain.size() >= 2 && plain[1] == ':') || plain.starts_with('\\');
+    if (systemPath || urlScheme(plain) == "FILE")
+        return openerArgument(plain);
+    const std::string_view inner = trimmed(parameter);
+    const bool wholeQuoted = inner.size() >= 2 && inner.front() == '"' && inner.back() == '"';
+    return wholeQuoted ? plain : parameter;
+}
+
 class ArgumentVector {
 public:
     explicit ArgumentVector(std::vector<std::string> strings) : strings_(std::move(strings)) {
@@ -256,8 +275,8 @@ std::vector<std::string> withDesktopOpener(const std::string& target) {
 
 void openWithWordProcessor(const std::string& parameter) {
     std::vector<std::string> files;
-    for (const auto& written : splitArguments(parameter))
-        files.push_back(documentPath(written).string());
+    if (!trimmed(parameter).empty())
+        files.push_back(documentPath(parameter).string());
     std::optional<fs::path> program = wordProcessor();
     if (program && !program->has_parent_path())
         program = findOnPath(program->string());
@@ -330,12 +349,29 @@ void SystemLauncher::runCommandLine(const std::string& commandLine) {
                 continue;
             std::string candidate(trimmed(std::string_view(commandLine).substr(0, end)));
             if (resolveProgram(candidate, productFolder())) {
-                openWith(candidate, commandLine.substr(end));
+                runProgram(candidate, commandLine.substr(end));
                 return;
             }
         }
     }
-    openWith(program, commandLine.substr(rest));
+    runProgram(program, commandLine.substr(rest));
+}
+
+// A command line's arguments are read as Windows reads them; the stand-ins
+// for the desktop's programs take them as their one parameter string.
+void SystemLauncher::runProgram(const std::string& program, const std::string& arguments) {
+    const std::string key = programKey(program);
+    if (key == "EXPLORER" || key == "WORDPAD" || key == "WINWORD") {
+        openWith(program, arguments);
+        return;
+    }
+    auto resolved = resolveProgram(program, productFolder());
+    if (!resolved)
+        return;
+    std::vector<std::string> command{resolved->string()};
+    for (auto& argument : splitArguments(arguments))
+        command.push_back(std::move(argument));
+    startDetached(std::move(command));
 }
 
 void SystemLauncher::openWith(const std::string& program, const std::string& parameter) {
@@ -352,8 +388,8 @@ void SystemLauncher::openWith(const std::string& program, const std::string& par
     if (!resolved)
         return;
     std::vector<std::string> command{resolved->string()};
-    for (auto& argument : splitArguments(parameter))
-        command.push_back(std::move(argument));
+    if (auto argument = startedArgument(parameter))
+        command.push_back(std::move(*argument));
     startDetached(std::move(command));
 }
 

@@ -21,8 +21,10 @@ public:
     // path with blanks is found as the longest run of words that names one.
     virtual void runCommandLine(const std::string& commandLine) = 0;
 
-    // The shell's "open" on a program with one parameter string.
-    // "explorer.exe" with a path or address opens it with the desktop's opener;
+    // The shell's "open" on a program with one parameter string: a path, an
+    // address or a word, which the program gets as ONE argument (a path
+    // written with a drive mapped to the local path). "explorer.exe" with a
+    // path or address opens it with the desktop's opener;
     // "wordpad.exe"/"winword.exe" open it in the word processor.
     virtual void openWith(const std::string& program, const std::string& parameter) = 0;
 
@@ -45,6 +47,9 @@ public:
     void openWith(const std::string& program, const std::string& parameter) override;
     void showInFolder(const std::string& documentPath) override;
     void print(const std::string& documentPath) override;
+
+private:
+    void runProgram(const std::string& program, const std::string& arguments);
 };
 
 // The launcher every window uses; SystemLauncher unless a test set another.

@@ -151,7 +151,64 @@ fs::path fileInFolder(const fs::path& folder, std::string_view name) {
     return folder / std::string(name);
 }
 
+namespace {
+
+// The components of `folder` below `base`, or nothing when it is not inside.
+std::optional<std::vector<std::string>> componentsBelow(const fs::path& folder,
+                                                        const fs::path& base) {
+    const fs::path relative = folder.lexically_relative(base);
+    if (relative.empty())
+        return std::nullopt;
+    std::vector<std::string> parts;
+    for (const auto& part : relative) {
+        const std::string name = part.string();
+        if (name == "..")
+            return std::nullopt;
+        if (!name.empty() && name != ".")
+            parts.push_back(name);
+    }
+    return parts;
+}
+
+fs::path normalFolder(const fs::path& folder) {
+    fs::path normal = fs::absolute(folder).lexically_normal();
+    if (!normal.has_filename() && normal.has_relative_path())
+        normal = normal.parent_path();
+    return normal;
+}
+
+}  // namespace
+
+std::string storedFolder(const fs::path& localFolder, const fs::path& product) {
+    const fs::path folder = normalFolder(localFolder);
+    const fs::path base = normalFolder(product);
+    auto parts = componentsBelow(folder, base);
+    if (!parts) {
+        // The drive may be reached through a link (a mount point's alias).
+        std::error_code error;
+        const fs::path realFolder = fs::weakly_canonical(folder, error);
+        const fs::path realBase = error ? fs::path() : fs::weakly_canonical(base, error);
+        if (!error)
+            parts = componentsBelow(realFolder, realBase);
+    }
+    if (!parts) {
+        std::string full = folder.string();
+        if (!full.ends_with('/'))
+            full += '/';
+        return full;
+    }
+    std::string stored = "R:\\";
+    for (const auto& part : *parts)
+        stored += part + "\\";
+    return stored;
+}
+
 fs::path resolveSystemPath(std::string_view systemPath, const fs::path& workingFolder) {
+    return resolveSystemPath(systemPath, workingFolder, productFolder());
+}
+
+fs::path resolveSystemPath(std::string_view systemPath, const fs::path& workingFolder,
+                           const fs::path& product) {
     if (systemPath.empty())
         return workingFolder;
     if (systemPath.front() == '/')
@@ -163,14 +220,14 @@ fs::path resolveSystemPath(std::string_view systemPath, const fs::path& workingF
     if (!hasDrive) {
         auto parts = splitComponents(systemPath);
         if (systemPath.front() == '\\')
-            return appendMatching(productFolder(), parts, 0);
+            return appendMatching(product, parts, 0);
         return appendMatching(workingFolder, parts, 0, workingFolder.root_path());
     }
 
     char drive = upperChar(systemPath[0]);
     auto parts = splitComponents(systemPath.substr(2));
     if (drive == 'R')
-        return appendMatching(productFolder(), parts, 0);
+        return appendMatching(product, parts, 0);
     if (drive == 'C' && !parts.empty() && equalsIgnoringCase(parts[0], "temp"))
         return appendMatching(scratchFolder(), parts, 1);
     return fs::path(std::string(systemPath));

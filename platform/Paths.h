@@ -45,6 +45,17 @@ fs::path fileInFolder(const fs::path& folder, std::string_view name);
 // without regard to letter case where an entry exists; a path that begins with
 // '/' is already local and stays as it is.
 fs::path resolveSystemPath(std::string_view systemPath, const fs::path& workingFolder);
+// The same with drive R: given: the command-line tools take it to be the folder
+// they work on unless VANTORWICK_R says otherwise.
+fs::path resolveSystemPath(std::string_view systemPath, const fs::path& workingFolder,
+                           const fs::path& product);
+
+// A local folder as records and hand-off files store it, so that a register
+// keeps working when the drive is mounted elsewhere or opened on Windows: a
+// folder inside `product` in the drive's own form "R:\Case\" (backslashes,
+// trailing backslash, the entries' own spelling), any other folder as its full
+// path ending in '/'. resolveSystemPath() reads either form back.
+std::string storedFolder(const fs::path& localFolder, const fs::path& product = productFolder());
 
 // ASCII upper-case and case-insensitive equality, as the system compares names.
 std::string upperCase(std::string_view text);

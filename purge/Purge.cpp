@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <iostream>
+#include <new>
 #include <thread>
 
 #include "platform/Launcher.h"
@@ -84,7 +86,9 @@ void runPurge(Purge purge, std::string_view folderArgument, std::string_view res
         auto damage = findDamage<store::CaseRecord>(reg.file(), 1);
         if (!damage.empty())
             throw FileError("purge", reg.path(),
-                            "damaged register, left unchanged: " + describe(damage.front()));
+                            "damaged register, left unchanged: " + describe(damage.front()) +
+                                "; \"vantor repair " + folder.string() +
+                                "\" keeps a copy and mends it");
     }
     try {
         reg.replaceWhole(temporaryName(purge),
@@ -106,19 +110,37 @@ void runPurge(Purge purge, std::string_view folderArgument, std::string_view res
     platform::launcher().runCommandLine((folder / "Vantorwick.exe").string());
 }
 
-int purgeMain(Purge purge, std::string_view programName, int argc, char** argv) {
+bool displayPresent() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const std::string_view value = std::getenv(name) ? std::getenv(name) : "";
+        // A box on a platform nobody sees would wait for ever.
+        if (!value.empty() && value != "offscreen" && value != "minimal")
+            return true;
+    }
+    return false;
+}
+
+int purgeMain(Purge purge, std::string_view programName, int argc, char** argv,
+              const FailureReporter& report) {
     const std::string_view folder = argc > 1 ? argv[1] : "";
     if (folder.empty()) {
         std::cerr << "usage: " << programName << " FOLDER [restart]\n";
         return 2;
     }
+    std::string message;
     try {
         runPurge(purge, folder, argc > 2 ? argv[2] : "");
         return 0;
+    } catch (const std::bad_alloc&) {
+        message = "out of memory";
     } catch (const std::exception& e) {
-        std::cerr << programName << ": " << e.what() << '\n';
-        return 1;
+        message = e.what();
     }
+    // Started from the main program, standard error goes nowhere a user looks.
+    std::cerr << programName << ": " << message << std::endl;
+    if (report && displayPresent())
+        report(programName, message);
+    return 1;
 }
 
 }  // namespace vantor::purge

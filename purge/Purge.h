@@ -44,9 +44,9 @@ std::string_view temporaryName(Purge purge);
 // "/media/x" and "/media/x/" name the same one.
 fs::path folderFromArgument(std::string_view argument);
 
-// The first problem that makes a record file unsafe to rewrite, as
-// "record N: field F: length byte L above capacity C" or a size that is not a
-// whole number of records; nothing when the file reads whole.
+// A problem that makes a record file unsafe to rewrite, as
+// "record N: field F: length byte L above capacity C" or
+// "record N: cut short: B of its S bytes (file size Z)" for a torn last record.
 struct Damage {
     std::optional<std::size_t> record;  // nothing: the file as a whole
     std::string field;
@@ -57,19 +57,19 @@ std::string describe(const Damage& damage);
 // The file's size in bytes; throws FileError when it cannot be opened.
 std::uint64_t fileSize(const fs::path& path);
 
-// Reports every problem of the file, up to `limit` of them: a size that is
-// not a whole number of records, then each length byte above its field's
-// capacity. A missing file throws FileError.
+// Reports every problem of the file, up to `limit` of them: a torn last
+// record, then each length byte above its field's capacity. A missing file
+// throws FileError.
 template <class Record>
 std::vector<Damage> findDamage(const store::RecordFile& file, std::size_t limit = SIZE_MAX) {
     std::vector<Damage> found;
     const std::uint64_t size = fileSize(file.path());
     if (size % file.recordSize() != 0) {
-        found.push_back({std::nullopt,
+        found.push_back({static_cast<std::size_t>(size / file.recordSize()),
                          {},
-                         "size " + std::to_string(size) + " is not a whole number of " +
-                             std::to_string(file.recordSize()) + "-byte records (" +
-                             std::to_string(size % file.recordSize()) + " bytes left over)"});
+                         "cut short: " + std::to_string(size % file.recordSize()) + " of its " +
+                             std::to_string(file.recordSize()) + " bytes (file size " +
+                             std::to_string(size) + ")"});
     }
     file.scan([&](std::size_t index, const char* bytes) {
         for (const auto& f : store::RecordLayout<Record>::fields) {
@@ -109,8 +109,20 @@ RestartSteps systemRestartSteps();
 void runPurge(Purge purge, std::string_view folderArgument, std::string_view restartWord,
               const RestartSteps& steps = systemRestartSteps());
 
+// Shows a failure to the user besides standard error: the purge programs
+// pass the message box of FailureBox.h; the logic here stays without Qt.
+using FailureReporter =
+    std::function<void(std::string_view programName, const std::string& message)>;
+
+// Whether a desktop may show a box: DISPLAY, WAYLAND_DISPLAY or
+// QT_QPA_PLATFORM is set, the last to a platform other than "offscreen" or
+// "minimal", which nobody sees.
+bool displayPresent();
+
 // A purge program's whole main: arguments, errors on standard error (one
-// line), exit status 0 on success, 1 on a failure, 2 without a folder.
-int purgeMain(Purge purge, std::string_view programName, int argc, char** argv);
+// line) and, on a desktop, through `report`; exit status 0 on success, 1 on
+// a failure, 2 without a folder.
+int purgeMain(Purge purge, std::string_view programName, int argc, char** argv,
+              const FailureReporter& report = nullptr);
 
 }  // namespace vantor::purge

@@ -1,6 +1,7 @@
+#include "purge/FailureBox.h"
 #include "purge/Purge.h"
 
 int main(int argc, char** argv) {
     return vantor::purge::purgeMain(vantor::purge::Purge::SweepClosed, "Sweep_Closed_Records", argc,
-                                    argv);
+                                    argv, vantor::purge::showFailureBox);
 }

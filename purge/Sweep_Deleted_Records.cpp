@@ -1,6 +1,7 @@
+#include "purge/FailureBox.h"
 #include "purge/Purge.h"
 
 int main(int argc, char** argv) {
     return vantor::purge::purgeMain(vantor::purge::Purge::SweepDeleted, "Sweep_Deleted_Records",
-                                    argc, argv);
+                                    argc, argv, vantor::purge::showFailureBox);
 }

@@ -107,6 +107,10 @@ void MainWindow::newRecord() {
     }
     const store::Stamp now = stampNow();
     RecordBoxes boxes = recordBoxes();
+    if (boxes.filePath.startsWith(QLatin1Char('/'))) {
+        boxes.filePath =
+            QString::fromStdString(platform::storedFolder(boxes.filePath.toStdString()));
+    }
     boxes.status = QStringLiteral("OPEN");
     setCreated(boxes, now);
     boxes.modifiedBy = boxes.modifiedDate = boxes.modifiedAt = QString();
@@ -308,7 +312,10 @@ std::optional<AttachedFile> MainWindow::attachChosenDocument(const QString& star
     const AttachedFile file = attachedFile(*chosen);
     lastAttachFolder_ = file.folder;
     filenameedit1->setText(file.fileName);
-    Filepathedit1->setText(file.folder);
+    // Stored in the drive's form inside the product folder, so the register
+    // keeps finding it wherever the drive is mounted.
+    Filepathedit1->setText(
+        QString::fromStdString(platform::storedFolder(file.folder.toStdString())));
     return file;
 }
 

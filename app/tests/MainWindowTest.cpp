@@ -668,7 +668,7 @@ void MainWindowTest::newRecord_appendsRecordAndHiddenRtfNotes() {
     QCOMPARE(drive_->prompts.messages()[0].buttons, richtext::Buttons::YesCancel);
     QCOMPARE(drive_->prompts.messages()[0].icon, richtext::Icon::None);
     CaseRecord expected = makeRecord("Smith", "R1", "Witness statement", "w.doc");
-    expected.file_path = docs.toStdString();
+    expected.file_path = "R:\\";  // the product folder, in the drive's own form
     expected.created_date = "09/03/2024";
     expected.created_at = "09:05";
     QCOMPARE(fileBytes(reg().path()), expectedRegister({existing, expected}));
@@ -1025,7 +1025,7 @@ void MainWindowTest::attach_fillsBoxesAndRefusesOverlongPath() {
     QCOMPARE(request.filters.size(), std::size_t{4});
     QCOMPARE(request.filters[1].patterns, "*.doc");
     QCOMPARE(edit(*form, "filenameedit1")->text(), "reply.pdf");
-    QCOMPARE(edit(*form, "Filepathedit1")->text(), drive_->path() + "/letters/");
+    QCOMPARE(edit(*form, "Filepathedit1")->text(), "R:\\letters\\");
 
     // 251 characters of folder and name: both boxes emptied.
     const QString longFolder = "/" + QString(200, 'f') + "/";

@@ -160,9 +160,27 @@ TEST_F(SystemLauncherTest, anOpenerThatFailsIsNotAnError) {
     EXPECT_NO_THROW(launcher.openWith("explorer.exe", "R:\\nothing.doc"));
 }
 
-TEST_F(SystemLauncherTest, openWithSplitsTheParameterIntoArguments) {
-    launcher.openWith("recorder.exe", "Vantorwick \"Jo Smith\"");
-    EXPECT_EQ(argumentsOf("Recorder"), (Parts{"Vantorwick", "Jo Smith"}));
+// A browser setting other than explorer.exe, or the loader's access level:
+// the program gets the local path, or the word, whole.
+TEST_F(SystemLauncherTest, openWithHandsTheParameterOverAsOneArgument) {
+    writeFile(product / "My Pages/Page One.html", "");
+    struct Case {
+        std::string parameter;
+        Parts arguments;
+    } cases[] = {
+        {"R:\\my pages\\page one.html", {(product / "My Pages/Page One.html").string()}},
+        {"\"r:\\My Pages\\Page One.html\"", {(product / "My Pages/Page One.html").string()}},
+        {"file:///R:/My%20Pages/Page%20One.html", {(product / "My Pages/Page One.html").string()}},
+        {"one two", {"one two"}},
+        {"Vantorwick \"Jo Smith\"", {"Vantorwick \"Jo Smith\""}},
+        {"-platform x", {"-platform x"}},
+        {"https://example.com/a b", {"https://example.com/a b"}},
+    };
+    for (const auto& c : cases) {
+        fs::remove(trace / "Recorder");
+        launcher.openWith("recorder.exe", c.parameter);
+        EXPECT_EQ(argumentsOf("Recorder"), c.arguments) << c.parameter;
+    }
 }
 
 TEST_F(SystemLauncherTest, explorerOpensPathsAndAddressesWithTheDesktopOpener) {
@@ -210,6 +228,9 @@ TEST_F(SystemLauncherTest, wordPadAndWordOpenInTheWordProcessor) {
     ScopedEnvironment setting("VANTORWICK_WORDPROCESSOR", (product / "Recorder").string());
     launcher.openWith("WINWORD.EXE", "R:\\Case\\letter.doc");
     EXPECT_EQ(argumentsOf("Recorder"), Parts{(product / "Case/Letter.DOC").string()});
+    fs::remove(trace / "Recorder");
+    launcher.openWith("winword.exe", "R:\\Case\\Two, words.doc");
+    EXPECT_EQ(argumentsOf("Recorder"), Parts{(product / "Case/Two, words.doc").string()});
 }
 
 TEST_F(SystemLauncherTest, wordPadFallsBackToTheDesktopDefault) {

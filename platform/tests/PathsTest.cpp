@@ -111,6 +111,36 @@ TEST_F(ResolveSystemPathTest, acceptsTheWorkingFolderWrittenWithATrailingSlash) 
               working.path().parent_path() / "x.doc");
 }
 
+TEST_F(ResolveSystemPathTest, storedFolderUsesTheDriveFormInsideTheProductFolder) {
+    fs::create_directories(product / "My Case/Sub");
+    fs::create_symlink(product.path(), working / "drive");
+    struct Case {
+        fs::path local;
+        std::string stored;
+    } cases[] = {
+        {product / "Case", "R:\\Case\\"},
+        {product / "Case/", "R:\\Case\\"},
+        {product / "My Case/Sub", "R:\\My Case\\Sub\\"},
+        {product / "Case/../My Case/./Sub", "R:\\My Case\\Sub\\"},
+        {product.path(), "R:\\"},
+        {working / "drive/Case", "R:\\Case\\"},
+        {working / "Notes", (working / "Notes").string() + "/"},
+        {product.path().string() + "-other/Case", product.path().string() + "-other/Case/"},
+        {product / "../x", (product.path().parent_path() / "x").string() + "/"},
+    };
+    const auto real = [](const fs::path& folder) {
+        std::string text = fs::weakly_canonical(folder).string();
+        while (text.size() > 1 && text.ends_with('/'))
+            text.pop_back();
+        return text;
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(storedFolder(c.local, product.path()), c.stored) << c.local;
+        // Read back through the mapping, either form names the same folder.
+        EXPECT_EQ(real(resolveSystemPath(c.stored, working.path())), real(c.local)) << c.stored;
+    }
+}
+
 class ScratchFolderTest : public ::testing::Test {
 protected:
     TempFolder runtime;

@@ -184,7 +184,7 @@ TEST_F(PurgeTest, damagedRegisterIsRefusedAndLeftAsItIs) {
     };
     const std::vector<Case> cases{
         {"trailing partial record", [](std::string& b) { b += "half a record"; },
-         "13 bytes left over"},
+         "record 5: cut short: 13 of its 1010 bytes"},
         {"length above capacity", [](std::string& b) { b[1010 + 881] = static_cast<char>(0xFF); },
          "record 1: field file_type: length byte 255 above capacity 10"},
         {"status length above capacity", [](std::string& b) { b[2 * 1010 + 102] = 11; },
@@ -202,6 +202,9 @@ TEST_F(PurgeTest, damagedRegisterIsRefusedAndLeftAsItIs) {
         } catch (const FileError& e) {
             EXPECT_EQ(e.path(), registerPath());
             EXPECT_NE(std::string(e.what()).find(c.expectedReason), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("vantor repair " + folder.path().string()),
+                      std::string::npos)
+                << e.what();
         }
         EXPECT_TRUE(readBytes(registerPath()) == bytes);
         EXPECT_TRUE(launcher.calls.empty());
@@ -241,6 +244,48 @@ TEST_F(PurgeTest, mainReportsBadInputInOneLineAndUsageWithoutFolder) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(purgeMain(Purge::SweepDeleted, program, 1, args.data()), 2);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("usage:"), std::string::npos);
+}
+
+// Started from the main program nobody reads standard error: on a desktop
+// the failure also goes to the reporter (the programs' message box).
+TEST_F(PurgeTest, mainShowsAFailureOnADesktopAsWellAsOnStandardError) {
+    std::string program = "Sweep_Closed_Records";
+    const std::string missing = (folder / "nowhere").string();
+    std::vector<char*> args{program.data(), const_cast<char*>(missing.c_str())};
+    std::vector<std::string> shown;
+    const FailureReporter report = [&](std::string_view name, const std::string& message) {
+        shown.push_back(std::string(name) + "|" + message);
+    };
+    struct Case {
+        std::optional<std::string> display;
+        std::optional<std::string> wayland;
+        std::optional<std::string> platform;
+        bool boxShown;
+    } cases[] = {
+        {":0", {}, {}, true},          // X11
+        {{}, "wayland-0", {}, true},   // Wayland
+        {{}, {}, "xcb", true},         // a platform asked for
+        {{}, {}, "offscreen", false},  // nobody would see the box
+        {{}, {}, {}, false},           // no desktop
+    };
+    for (const auto& c : cases) {
+        shown.clear();
+        platform::test::ScopedEnvironment display("DISPLAY", c.display);
+        platform::test::ScopedEnvironment wayland("WAYLAND_DISPLAY", c.wayland);
+        platform::test::ScopedEnvironment platform("QT_QPA_PLATFORM", c.platform);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(purgeMain(Purge::SweepClosed, program, 2, args.data(), report), 1);
+        const std::string error = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(error.find("nowhere"), std::string::npos);
+        if (c.boxShown) {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].substr(0, program.size() + 1), program + "|");
+            EXPECT_NE(shown[0].find(missing + ": No such file or directory"), std::string::npos)
+                << shown[0];
+        } else {
+            EXPECT_TRUE(shown.empty());
+        }
+    }
 }
 
 TEST_F(PurgeTest, mainPrintsNothingOnSuccess) {

@@ -1,5 +1,11 @@
 #include "tools/loader/Loader.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
 #include "platform/Programs.h"
@@ -14,8 +20,28 @@ std::optional<std::string> accessLevelArgument(const std::optional<std::string>&
     return store::readSetting(workingFolder, store::kLoaderCfg);
 }
 
+std::optional<std::string> productFolderProblem() {
+    const std::filesystem::path folder = platform::productFolder();
+    struct stat info {};
+    std::string reason;
+    if (::stat(folder.c_str(), &info) != 0)
+        reason = std::strerror(errno);
+    else if (!S_ISDIR(info.st_mode))
+        reason = "not a folder";
+    if (reason.empty())
+        return std::nullopt;
+    const char* setting = std::getenv("VANTORWICK_R");
+    if (setting && *setting)
+        return "the product folder VANTORWICK_R=" + folder.string() + " cannot be used: " + reason;
+    return "the product folder " + folder.string() + " cannot be used: " + reason;
+}
+
 int runLoader(const std::optional<std::string>& given, const std::filesystem::path& workingFolder,
               std::ostream& err) {
+    if (auto problem = productFolderProblem()) {
+        err << "Vantorwick: " << *problem << '\n';
+        return 1;
+    }
     const auto program = platform::productFolder() / "VantorwickApp.exe";
     if (!platform::resolveProgram(program.string(), platform::productFolder())) {
         err << "Vantorwick: " << program.parent_path().string()

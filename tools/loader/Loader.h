@@ -16,6 +16,10 @@ namespace vantor::tools {
 std::optional<std::string> accessLevelArgument(const std::optional<std::string>& given,
                                                const std::filesystem::path& workingFolder);
 
+// Why the product folder cannot be used (missing, not a folder, no access),
+// naming VANTORWICK_R when the folder comes from it; nothing when it can.
+std::optional<std::string> productFolderProblem();
+
 // Starts VantorwickApp detached. A missing main program is one line on `err`
 // and exit status 1; success prints nothing and returns 0.
 int runLoader(const std::optional<std::string>& given, const std::filesystem::path& workingFolder,

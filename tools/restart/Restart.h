@@ -1,14 +1,17 @@
 #pragma once
 // Restart_Vantorwick: started by the main program just before it ends itself
-// (after a new access code or title, a reset or a purge). It waits until this
-// user's main program and any purge tool started alongside it have ended, so
-// that the product comes back on the purged files, then starts the loader
-// Vantorwick from the product folder. The main program is started detached,
-// so its process id tells nothing here: the wait goes by program name.
+// (after a new access code or title, a reset or a purge). It waits until the
+// program that started it has ended, so that the product comes back on the
+// purged files, then starts the loader Vantorwick from the product folder.
+// The main program starts it detached, so its parent is rarely that program:
+// the wait is for the parent when it is one of the product's programs, else
+// for those of this user whose program file sits in this product folder (a
+// second case open from another folder is not waited for).
 
 #include <sys/types.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string_view>
@@ -31,13 +34,16 @@ struct ProcessWatch {
     std::function<void(std::chrono::milliseconds)> pause;
     pid_t self;
     uid_t user;
+    pid_t parent;
+    std::filesystem::path productFolder;
 };
 ProcessWatch systemProcessWatch();
 
-// Whether a process of the user other than `self` still runs one of the
-// awaited programs.
-bool productStillRunning(const std::vector<platform::ProcessInfo>& processes, pid_t self,
-                         uid_t user);
+// Whether the program that started the restart still runs: a process of the
+// user other than `self` running one of the awaited programs that is the
+// parent or whose program file is in the product folder.
+bool productStillRunning(const std::vector<platform::ProcessInfo>& processes,
+                         const ProcessWatch& watch);
 
 // Polls until nothing awaited runs, for at most `timeout` of pauses. False
 // when the time ran out (the product is started again all the same).

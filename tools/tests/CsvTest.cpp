@@ -38,7 +38,8 @@ TEST(Windows1252, everyByteSurvivesTheRoundTrip) {
 
 TEST(Windows1252, textWithoutAWindows1252FormIsRefused) {
     for (const char* text : {"\xC5\x81" /* L stroke */, "\xF0\x9F\x98\x80" /* emoji */,
-                             "\xE2\x82" /* cut short */, "\x80" /* stray continuation */}) {
+                             "\xE2\x82" /* cut short */, "\x80" /* stray continuation */,
+                             "\xC0\x80" /* overlong NUL */, "\xE0\x80\xAF" /* overlong slash */}) {
         EXPECT_EQ(utf8ToWindows1252(text), std::nullopt) << text;
     }
 }

@@ -28,9 +28,13 @@ struct FakeProcesses {
     std::size_t next = 0;
     std::vector<std::chrono::milliseconds> pauses;
 
-    ProcessWatch watch() {
+    ProcessWatch watch(pid_t parent = 1) {
         return {[this] { return looks[std::min(next++, looks.size() - 1)]; },
-                [this](std::chrono::milliseconds ms) { pauses.push_back(ms); }, kSelf, kUser};
+                [this](std::chrono::milliseconds ms) { pauses.push_back(ms); },
+                kSelf,
+                kUser,
+                parent,
+                "/media/usb"};
     }
 };
 
@@ -45,6 +49,27 @@ TEST(RestartWait, waitsUntilTheMainProgramAndThePurgeToolsHaveEnded) {
     EXPECT_TRUE(waitForProductToEnd(fake.watch()));
     EXPECT_EQ(fake.pauses.size(), 3u);
     EXPECT_EQ(fake.next, 4u);
+}
+
+// A second case open from another drive keeps running: waiting for it would
+// stall every restart for the whole timeout.
+TEST(RestartWait, waitsOnlyForTheProgramsOfItsOwnProductFolderOrItsParent) {
+    const ProcessInfo otherCase{710, kUser, "/media/other/VantorwickApp"};
+    const ProcessInfo otherSweep{711, kUser, "/media/other/Sweep_Closed_Records"};
+    FakeProcesses fake{{{otherCase, otherSweep, app}, {otherCase, otherSweep}}};
+    EXPECT_TRUE(waitForProductToEnd(fake.watch()));
+    EXPECT_EQ(fake.pauses.size(), 1u);
+
+    // Started by the other folder's main program: that one is awaited.
+    FakeProcesses started{{{otherCase, app}, {otherCase}, {}}};
+    EXPECT_TRUE(waitForProductToEnd(started.watch(otherCase.pid)));
+    EXPECT_EQ(started.pauses.size(), 2u);
+
+    // A parent that is not one of the product's programs (a shell) is not.
+    const ProcessInfo shell{720, kUser, "/usr/bin/bash"};
+    FakeProcesses byHand{{{shell}}};
+    EXPECT_TRUE(waitForProductToEnd(byHand.watch(shell.pid)));
+    EXPECT_TRUE(byHand.pauses.empty());
 }
 
 TEST(RestartWait, otherUsersProgramsAndItselfAreNotWaitedFor) {
@@ -121,6 +146,17 @@ TEST_F(StartupTest, loaderPassesItsArgumentElseTheSettingElseNothing) {
                                   {LaunchCall::Kind::OpenWith, app, ""},
                               }));
     EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(StartupTest, aMissingProductFolderIsNamedAsTheSettingThatGaveIt) {
+    ::setenv("VANTORWICK_R", (product / "gone").c_str(), 1);
+    FakeProcesses fake{{{}}};
+    EXPECT_EQ(runRestart(fake.watch(), err), 1);
+    EXPECT_EQ(runLoader(std::string("admin"), working.path(), err), 1);
+    const std::string expected = "the product folder VANTORWICK_R=" + (product / "gone").string() +
+                                 " cannot be used: No such file or directory\n";
+    EXPECT_EQ(err.str(), "Restart_Vantorwick: " + expected + "Vantorwick: " + expected);
+    EXPECT_TRUE(launcher.calls.empty());
 }
 
 TEST_F(StartupTest, loaderWithoutTheMainProgramSaysSoInOneLine) {

@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "testsupport/FixedClock.h"
 #include "platform/FileAttributes.h"
+#include "platform/Paths.h"
 #include "store/AccessCodeFile.h"
 #include "store/AmendmentLog.h"
 #include "store/CaseRegister.h"
@@ -180,6 +181,12 @@ TEST_F(VantorTest, exportNeedsARegister) {
 }
 
 TEST_F(VantorTest, checkReportsEachKindOfProblemWithFileRecordAndField) {
+    // One folder for every case, so that the expected paths can name it; drive
+    // R: is the folder checked.
+    static const TempFolder* caseFolder = nullptr;
+    const TempFolder shared;
+    caseFolder = &shared;
+    const auto f0 = [] { return caseFolder->path(); };
     struct Case {
         std::string name;
         std::function<void(const TempFolder&)> damage;
@@ -190,8 +197,7 @@ TEST_F(VantorTest, checkReportsEachKindOfProblemWithFileRecordAndField) {
          [](const TempFolder& f) {
              writeBytes(f / "vantorwick.dat", readBytes(f / "vantorwick.dat") + "0123456789");
          },
-         "vantorwick.dat: size 5060 is not a whole number of 1010-byte records (10 bytes left "
-         "over)"},
+         "vantorwick.dat: record 5: cut short: 10 of its 1010 bytes (file size 5060)"},
         {"length above capacity",
          [](const TempFolder& f) {
              std::string bytes = readBytes(f / "vantorwick.dat");
@@ -199,23 +205,34 @@ TEST_F(VantorTest, checkReportsEachKindOfProblemWithFileRecordAndField) {
              writeBytes(f / "vantorwick.dat", bytes);
          },
          "vantorwick.dat: record 1: field status: length byte 11 above capacity 10"},
-        {"empty client name in the register",
+        {"empty client names are values like any other",
          [](const TempFolder& f) {
-             store::CaseRegister(f.path()).rewrite(3, record("", "Modified one"));
-         },
-         "vantorwick.dat: record 3: field client_name: empty client name"},
-        {"empty client name in the details",
-         [](const TempFolder& f) {
-             store::ClientFiles(f.path()).appendDetails(
-                 {"Ann", "A1", "", "", "", "", "", "", "", "", "", ""});
+             auto unnamed = record("", "Modified one");
+             unnamed.file_type = "Dummy";
+             store::CaseRegister(f.path()).rewrite(3, unnamed);
              store::ClientFiles(f.path()).appendDetails({});
-         },
-         "clientsdetails.dat: record 1: field client_name: empty client name"},
-        {"empty client name in the references",
-         [](const TempFolder& f) {
              store::ClientFiles(f.path()).appendReference({"", "R", ""});
          },
-         "clients_refs.dat: record 0: field client_name: empty client name"},
+         ""},
+        {"document not found",
+         [](const TempFolder& f) {
+             auto r = record("Ann Smith", "Statement");
+             r.file_path = "r:\\Case\\";
+             store::CaseRegister(f.path()).rewrite(2, r);
+         },
+         "vantorwick.dat: record 2: field file_name: document not found: " +
+             (f0() / "Case/Statement.pdf").string()},
+        {"notes file not found",
+         [](const TempFolder& f) {
+             auto r = record("Ann Smith", "Letter");
+             r.file_path = "R:\\Case\\";
+             r.case_notes = "Yes";
+             fs::create_directory(f / "CASE");
+             writeBytes(f / "CASE/letter.PDF", "%PDF");
+             store::CaseRegister(f.path()).rewrite(4, r);
+         },
+         "vantorwick.dat: record 4: field case_notes: notes file not found: " +
+             (f0() / "CASE/Letter.pdf.txt").string()},
         {"reminder length above capacity",
          [](const TempFolder& f) {
              std::string bytes(1088, '\0');
@@ -233,19 +250,26 @@ TEST_F(VantorTest, checkReportsEachKindOfProblemWithFileRecordAndField) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder f;
+        const TempFolder& f = *caseFolder;
+        fs::remove_all(f.path());
+        fs::create_directory(f.path());
         const store::CaseRegister reg(f.path());
         reg.createEmpty();
-        for (int i = 0; i < 5; ++i)
-            reg.append(record("Ann Smith", "Title " + std::to_string(i)));
+        for (int i = 0; i < 5; ++i) {
+            auto r = record("Ann Smith", "Title " + std::to_string(i));
+            r.file_type = "Dummy";  // no document to look for
+            reg.append(r);
+        }
         c.damage(f);
         const auto problems = checkFolder(f.path());
-        ASSERT_EQ(problems.size(), 1u);
-        EXPECT_EQ(describe(problems[0]), c.expected);
+        ASSERT_EQ(problems.size(), c.expected.empty() ? 0u : 1u);
+        if (!c.expected.empty()) {
+            EXPECT_EQ(describe(problems[0]), c.expected);
+        }
 
         std::ostringstream out, err;
-        EXPECT_EQ(runVantor({"check", f.path().string()}, out, err), 1);
-        EXPECT_EQ(out.str(), c.expected + "\n");
+        EXPECT_EQ(runVantor({"check", f.path().string()}, out, err), c.expected.empty() ? 0 : 1);
+        EXPECT_EQ(out.str(), c.expected.empty() ? "" : c.expected + "\n");
     }
 }
 
@@ -268,8 +292,10 @@ TEST_F(VantorTest, generatedFolderPassesCheckAndHoldsEveryKindOfRecord) {
     for (const auto& r : records) {
         titles.insert(r.title);
         fileNames.insert(r.file_name);
-        EXPECT_EQ(r.file_path, (dir / "Case").string() + "/");
-        EXPECT_EQ(fs::exists(store::notesFileName(r)), r.case_notes == "Yes") << r.title;
+        EXPECT_EQ(r.file_path, "R:\\Case\\");
+        EXPECT_EQ(fs::exists(dir / "Case" / (r.file_name + ".txt")), r.case_notes == "Yes")
+            << r.title;
+        EXPECT_EQ(fs::exists(dir / "Case" / r.file_name), r.file_type != "Dummy") << r.title;
     }
     EXPECT_EQ(titles.size(), records.size());
     EXPECT_EQ(fileNames.size(), records.size());
@@ -300,7 +326,7 @@ TEST_F(VantorTest, generatedFolderPassesCheckAndHoldsEveryKindOfRecord) {
         EXPECT_TRUE(attributes.isHidden(dir / hidden)) << hidden;
     for (const auto& r : records) {
         if (r.case_notes == "Yes") {
-            EXPECT_TRUE(attributes.isHidden(store::notesFileName(r)));
+            EXPECT_TRUE(attributes.isHidden(dir / "Case" / (r.file_name + ".txt")));
         }
     }
 }
@@ -324,9 +350,177 @@ TEST_F(VantorTest, generateIsRepeatableAndNeverOverwritesARegister) {
     EXPECT_THROW(generateFolder(folder / "partly", {5}), FileError);
     EXPECT_FALSE(fs::exists(folder / "partly" / "vantorwick.dat"));
 
+    GenerateOptions named{12};
+    named.documents = false;
+    generateFolder(folder / "named", named);
+    const auto problems = checkFolder(folder / "named");
+    EXPECT_FALSE(problems.empty());
+    for (const auto& p : problems)
+        EXPECT_NE(p.reason.find("document not found"), std::string::npos) << describe(p);
+
     generateFolder(folder / "empty", {0});
     EXPECT_EQ(fs::file_size(folder / "empty" / "vantorwick.dat"), 0u);
     EXPECT_TRUE(checkFolder(folder / "empty").empty());
+}
+
+// A register made here and one made on Windows are interchangeable: the
+// folders inside the drive are stored as R:\..., so the drive may move.
+TEST_F(VantorTest, aGeneratedDriveMovedElsewhereStillOpensItsDocumentsAndNotes) {
+    run({"generate", path("first mount"), "12"}, 0);
+    fs::rename(folder / "first mount", folder / "moved");
+    const fs::path drive = folder / "moved";
+    platform::test::ScopedEnvironment product("VANTORWICK_R", drive.string());
+
+    const auto records = store::CaseRegister(drive).readAll();
+    const auto withNotes = std::find_if(records.begin(), records.end(),
+                                        [](const CaseRecord& r) { return r.case_notes == "Yes"; });
+    ASSERT_NE(withNotes, records.end());
+    // As the main window opens them: through the R: mapping of the product folder.
+    const fs::path document =
+        platform::resolveSystemPath(withNotes->file_path + withNotes->file_name, drive);
+    const fs::path notes = platform::resolveSystemPath(store::notesFileName(*withNotes), drive);
+    EXPECT_EQ(document, drive / "Case" / withNotes->file_name);
+    EXPECT_NE(readBytes(document).find("Demonstration document"), std::string::npos) << document;
+    EXPECT_EQ(readBytes(notes).substr(0, 6), "{\\rtf1");
+    EXPECT_EQ(run({"check", drive.string()}, 0), "");
+    EXPECT_EQ(run({"check", "r:\\"}, 0), "");
+}
+
+TEST_F(VantorTest, generateStoresFoldersInWindows1252AndRefusesWhatCannotBeStored) {
+    // Outside drive R: the full path is stored, converted like the windows do.
+    platform::test::ScopedEnvironment product("VANTORWICK_R", path("elsewhere"));
+    run({"generate", path("caf\xC3\xA9"), "3"}, 0);
+    const auto records = store::CaseRegister(folder / "caf\xC3\xA9").readAll();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].file_path, path("caf\xE9") + "/Case/");
+
+    const std::string tooLong(240, 'x');
+    for (const std::string& name : {std::string("\xC5\x81\xC3\xB3"
+                                                "d\xC5\xBA"),
+                                    tooLong}) {
+        run({"generate", path("deep") + "/" + name, "3"}, 1);
+        EXPECT_NE(lastError.find(name), std::string::npos) << lastError;
+        EXPECT_FALSE(fs::exists(folder / "deep")) << "a refused run leaves nothing behind";
+    }
+}
+
+TEST_F(VantorTest, aFailedGenerateLeavesNothingThatBlocksTheNextRun) {
+    fs::create_directory(folder / "case");
+    writeBytes(folder / "case" / "edit.cfg", "MyEditor.exe\r\n");
+    for (std::uint64_t budget : {0u, 4000u, 30000u}) {
+        SCOPED_TRACE(budget);
+        {
+            store::testing::FaultyFileSystem full;
+            full.failAfterBytes(budget);
+            run({"generate", path("case"), "40"}, 1);
+        }
+        EXPECT_FALSE(fs::exists(folder / "case" / "vantorwick.dll"));
+        EXPECT_FALSE(fs::exists(folder / "case" / "vantorwick.dat"));
+        EXPECT_FALSE(fs::exists(folder / "case" / "Case"));
+        EXPECT_EQ(readBytes(folder / "case" / "edit.cfg"), "MyEditor.exe\r\n");
+    }
+    run({"generate", path("case"), "40"}, 0);
+    EXPECT_EQ(store::CaseRegister(folder / "case").count(), 40u);
+}
+
+TEST_F(VantorTest, listTableShowsControlCharactersEscaped) {
+    store::CaseRegister reg(folder.path());
+    reg.createEmpty();
+    reg.append(record("Ann\x1B[2J Smith", "Two\r\nlines\tand \\ \x81"));
+    const std::string table = run({"list", path()}, 0);
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 2) << table;
+    EXPECT_EQ(table.find('\x1B'), std::string::npos);
+    EXPECT_EQ(table.find('\r'), std::string::npos);
+    EXPECT_NE(table.find("Ann\\x1b[2J Smith"), std::string::npos) << table;
+    EXPECT_NE(table.find("Two\\r\\nlines\\tand \\\\ \\x81"), std::string::npos) << table;
+}
+
+TEST_F(VantorTest, exportWritesFormulaLikeCellsSafelyUnlessRawIsAsked) {
+    store::CaseRegister reg(folder.path());
+    reg.createEmpty();
+    auto r = record("=cmd|' /C calc'!A0", "+1");
+    r.client_ref = "-2";
+    r.file_type = "@SUM(A1)";
+    r.case_notes = "\tx";
+    r.created_by = "\rx";
+    reg.append(r);
+    const std::string safeRow =
+        "0,'=cmd|' /C calc'!A0,'-2,OPEN,'+1,'+1.pdf,/case/,'@SUM(A1),'\tx,\"'\rx\",";
+    const std::string rawRow =
+        "0,=cmd|' /C calc'!A0,-2,OPEN,+1,+1.pdf,/case/,@SUM(A1),\tx,\"\rx\",";
+
+    run({"export", path(), path("safe")}, 0);
+    run({"export", path(), path("raw"), "--raw"}, 0);
+    EXPECT_NE(readBytes(folder / "safe" / kRegisterCsv).find("\r\n" + safeRow), std::string::npos)
+        << readBytes(folder / "safe" / kRegisterCsv);
+    EXPECT_NE(readBytes(folder / "raw" / kRegisterCsv).find("\r\n" + rawRow), std::string::npos);
+    EXPECT_NE(run({"list", path(), "--csv"}, 0).find("\r\n" + safeRow), std::string::npos);
+    EXPECT_NE(run({"list", path(), "--csv", "--raw"}, 0).find("\r\n" + rawRow), std::string::npos);
+}
+
+TEST_F(VantorTest, aFailedExportLeavesNoPartWrittenCsv) {
+    writeRegister();
+    {
+        store::testing::FaultyFileSystem full;
+        full.failAfterBytes(100);
+        run({"export", path(), path("out")}, 1);
+    }
+    EXPECT_TRUE(fs::is_empty(folder / "out"));
+    EXPECT_NE(lastError.find("register.csv"), std::string::npos) << lastError;
+}
+
+TEST_F(VantorTest, theDriveFormNamesTheFolderEverywhere) {
+    writeRegister();
+    platform::test::ScopedEnvironment product("VANTORWICK_R", path());
+    for (const char* drive : {"r:\\", "R:\\", "R:"}) {
+        EXPECT_EQ(recordNumbers(run({"list", drive, "--csv"}, 0)).size(), 5u) << drive;
+        run({"check", drive}, 1);  // the fixture's documents are not on disk
+        EXPECT_EQ(lastError, "");
+    }
+    run({"export", "r:\\", path("out")}, 0);
+    EXPECT_TRUE(fs::exists(folder / "out" / kRegisterCsv));
+}
+
+TEST_F(VantorTest, aFolderThatCannotBeSearchedIsNamedAsSuch) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root searches every folder";
+    writeRegister();
+    fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_write);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"list", path()}, {"check", path()}, {"export", path(), path("../out")}}) {
+        run(args, 1);
+        EXPECT_NE(lastError.find("Permission denied"), std::string::npos) << lastError;
+    }
+    fs::permissions(folder.path(), fs::perms::owner_all);
+}
+
+TEST_F(VantorTest, repairKeepsADatedCopyAndRewritesWholeRecordsWithinCapacity) {
+    writeRegister();
+    std::string bytes = readBytes(folder / "vantorwick.dat");
+    bytes[1010 + 102] = 11;  // record 1: status holds 10
+    bytes += "torn tail";
+    writeBytes(folder / "vantorwick.dat", bytes);
+    writeBytes(folder / "Reminders.dat", std::string(1088, '\0'));  // whole and sound
+
+    const std::string report = run({"repair", path()}, 0);
+    const fs::path copy = folder / "vantorwick.dat.damaged-20260309-140730";
+    EXPECT_EQ(report, path("vantorwick.dat") +
+                          ": damaged, copy kept as vantorwick.dat.damaged-20260309-140730\n"
+                          "  record 5: cut short: 9 of its 1010 bytes (file size 5059): left out "
+                          "(kept in the copy)\n"
+                          "  record 1: field status: length byte 11 above capacity 10: lowered "
+                          "to the capacity\n");
+    EXPECT_TRUE(readBytes(copy) == bytes);
+    const std::string mended = readBytes(folder / "vantorwick.dat");
+    ASSERT_EQ(mended.size(), 5u * 1010);
+    EXPECT_EQ(mended[1010 + 102], 10);
+    EXPECT_TRUE(mended.substr(0, 1010) == bytes.substr(0, 1010));
+    EXPECT_TRUE(mended.substr(2020) == bytes.substr(2020, 3 * 1010));
+    EXPECT_FALSE(fs::exists(folder / "Reminders.dat.damaged-20260309-140730"));
+    EXPECT_EQ(run({"check", path()}, 1).find("above capacity"), std::string::npos);
+
+    // A second repair finds nothing; a purge accepts the register again.
+    EXPECT_EQ(run({"repair", path()}, 0), "nothing to repair\n");
 }
 
 TEST_F(VantorTest, wrongUsageExitsWithTwoAndTheUsage) {
@@ -340,6 +534,8 @@ TEST_F(VantorTest, wrongUsageExitsWithTwoAndTheUsage) {
              {"generate", "x", "ten"},
              {"generate", "x", "-1"},
              {"generate", "x", "5", "--code", "\xC5\x81"},
+             {"generate", "x", "5", "--code", "a\xC0\x80"},
+             {"list", "x", "--raw"},
          }) {
         run(args, 2);
         EXPECT_NE(lastError.find("usage: vantor list"), std::string::npos)

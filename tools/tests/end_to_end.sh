@@ -2,6 +2,8 @@
 # The built programs on a generated working folder: the purges print nothing,
 # do what they say, and a bad folder gives one line and a non-zero status.
 set -eu
+# A purge that fails on a desktop shows a box nobody here would close.
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 vantor=$1 sweep_deleted=$2 sweep_closed=$3 reset_deleted=$4 loader=$5
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
@@ -42,17 +44,31 @@ cp "$case_dir/vantorwick.dat" "$dir/before"
 if "$sweep_deleted" "$case_dir/" 2>"$dir/err"; then fail "damaged register accepted"; fi
 cmp -s "$case_dir/vantorwick.dat" "$dir/before" || fail "damaged register changed"
 if "$vantor" check "$case_dir" >"$dir/report"; then fail "check accepted a damaged register"; fi
-grep -q "vantorwick.dat: size" "$dir/report" || fail "check did not report the size"
+grep -q "vantorwick.dat: record .*: cut short" "$dir/report" || fail "check did not report the torn record"
+grep -q "vantor repair" "$dir/err" || fail "the refusal does not point to the repair"
+# The repair keeps the damaged file and mends it; the purge then works.
+"$vantor" repair "$case_dir" >"$dir/repaired" || fail "repair failed"
+grep -q "left out" "$dir/repaired" || fail "repair did not say what it changed"
+ls "$case_dir"/vantorwick.dat.damaged-* >/dev/null || fail "no copy of the damaged register"
+"$sweep_deleted" "$case_dir/" || fail "Sweep_Deleted_Records refused the repaired register"
 # The loader starts the product folder's main program with its argument.
 product="$dir/product"
 mkdir "$product"
-printf '#!/bin/sh\necho "$@" >"%s/started"\n' "$product" >"$product/VantorwickApp"
+printf '#!/bin/sh\nprintf "%%s|" "$@" >"%s/started.tmp"\nmv "%s/started.tmp" "%s/started"\n' \
+    "$product" "$product" "$product" >"$product/VantorwickApp"
 chmod +x "$product/VantorwickApp"
+started() {
+    tries=0
+    while [ ! -s "$product/started" ] && [ $tries -lt 50 ]; do sleep 0.1; tries=$((tries + 1)); done
+    cat "$product/started"
+    rm -f "$product/started"
+}
 out=$(cd "$case_dir" && VANTORWICK_R="$product" "$loader" admin 2>&1) || fail "loader failed: $out"
 [ -z "$out" ] || fail "loader printed: $out"
-tries=0
-while [ ! -s "$product/started" ] && [ $tries -lt 50 ]; do sleep 0.1; tries=$((tries + 1)); done
-[ "$(cat "$product/started")" = admin ] || fail "main program not started with its argument"
+[ "$(started)" = "admin|" ] || fail "main program not started with its argument"
+# The argument arrives whole, blanks and all.
+(cd "$case_dir" && VANTORWICK_R="$product" "$loader" 'one two') || fail "loader failed"
+[ "$(started)" = "one two|" ] || fail "the loader's argument was split"
 rm "$product/VantorwickApp"
 if VANTORWICK_R="$product" "$loader" 2>"$dir/err"; then fail "missing main program accepted"; fi
 [ "$(wc -l <"$dir/err")" -eq 1 ] || fail "expected one error line from the loader"

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iostream>
+#include <new>
 
 #include "platform/Errors.h"
 #include "tools/vantor/Csv.h"
@@ -10,10 +11,12 @@ namespace vantor::tools {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: vantor list FOLDER [--open|--closed|--deleted|--modified] [--client NAME] [--csv]\n"
-    "       vantor export FOLDER OUTDIR\n"
+    "usage: vantor list FOLDER [--open|--closed|--deleted|--modified] [--client NAME]\n"
+    "                          [--csv [--raw]]\n"
+    "       vantor export FOLDER OUTDIR [--raw]\n"
     "       vantor check FOLDER\n"
-    "       vantor generate FOLDER N [--code CODE] [--title TITLE]\n";
+    "       vantor repair FOLDER\n"
+    "       vantor generate FOLDER N [--code CODE] [--title TITLE] [--no-documents]\n";
 
 struct UsageError {
     std::string message;
@@ -58,8 +61,8 @@ std::string storable(const std::string& option, const std::string& utf8) {
 }
 
 int list(const std::vector<std::string>& args, std::ostream& out) {
-    const Parsed p =
-        parse(args, {"--open", "--closed", "--deleted", "--modified", "--csv"}, {"--client"});
+    const Parsed p = parse(
+        args, {"--open", "--closed", "--deleted", "--modified", "--csv", "--raw"}, {"--client"});
     expectPositional(p, 1);
     ListOptions options;
     for (const auto& [name, value] : p.options) {
@@ -68,31 +71,48 @@ int list(const std::vector<std::string>& args, std::ostream& out) {
         options.deleted |= name == "--deleted";
         options.modified |= name == "--modified";
         options.csv |= name == "--csv";
+        options.raw |= name == "--raw";
         if (name == "--client")
             options.client = value;
     }
-    listRecords(p.positional[0], options, out);
+    if (options.raw && !options.csv)
+        throw UsageError{"--raw goes with --csv"};
+    listRecords(folderArgument(p.positional[0]), options, out);
     return 0;
 }
 
 int exportCommand(const std::vector<std::string>& args) {
-    const Parsed p = parse(args, {}, {});
+    const Parsed p = parse(args, {"--raw"}, {});
     expectPositional(p, 2);
-    exportFolder(p.positional[0], p.positional[1]);
+    exportFolder(folderArgument(p.positional[0]), p.positional[1], !p.options.empty());
     return 0;
 }
 
 int check(const std::vector<std::string>& args, std::ostream& out) {
     const Parsed p = parse(args, {}, {});
     expectPositional(p, 1);
-    const auto problems = checkFolder(p.positional[0]);
+    const auto problems = checkFolder(folderArgument(p.positional[0]));
     for (const auto& problem : problems)
         out << describe(problem) << '\n';
     return problems.empty() ? 0 : 1;
 }
 
+int repair(const std::vector<std::string>& args, std::ostream& out) {
+    const Parsed p = parse(args, {}, {});
+    expectPositional(p, 1);
+    const auto repairs = repairFolder(folderArgument(p.positional[0]));
+    if (repairs.empty())
+        out << "nothing to repair\n";
+    for (const auto& r : repairs) {
+        out << r.file.string() << ": damaged, copy kept as " << r.copy.filename().string() << '\n';
+        for (const auto& change : r.changes)
+            out << "  " << change << '\n';
+    }
+    return 0;
+}
+
 int generate(const std::vector<std::string>& args) {
-    const Parsed p = parse(args, {}, {"--code", "--title"});
+    const Parsed p = parse(args, {"--no-documents"}, {"--code", "--title"});
     expectPositional(p, 2);
     GenerateOptions options;
     const std::string& count = p.positional[1];
@@ -103,12 +123,14 @@ int generate(const std::vector<std::string>& args) {
     for (const auto& [name, value] : p.options) {
         if (name == "--code")
             options.code = storable(name, value);
-        else
+        else if (name == "--title")
             options.title = storable(name, value);
+        else
+            options.documents = false;
     }
     if (options.code.empty())
         throw UsageError{"--code must not be empty"};
-    generateFolder(p.positional[0], options);
+    generateFolder(folderArgument(p.positional[0]), options);
     return 0;
 }
 
@@ -123,6 +145,8 @@ int runVantor(const std::vector<std::string>& args, std::ostream& out, std::ostr
             return exportCommand(args);
         if (command == "check")
             return check(args, out);
+        if (command == "repair")
+            return repair(args, out);
         if (command == "generate")
             return generate(args);
         if (command == "--help" || command == "help") {
@@ -133,6 +157,9 @@ int runVantor(const std::vector<std::string>& args, std::ostream& out, std::ostr
     } catch (const UsageError& e) {
         err << "vantor: " << e.message << '\n' << kUsage;
         return 2;
+    } catch (const std::bad_alloc&) {
+        err << "vantor: out of memory\n";
+        return 1;
     } catch (const std::exception& e) {
         err << "vantor: " << e.what() << '\n';
         return 1;

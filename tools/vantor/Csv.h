@@ -20,8 +20,17 @@ std::string windows1252ToUtf8(std::string_view bytes);
 // has no Windows-1252 form (it could not be stored).
 std::optional<std::string> utf8ToWindows1252(std::string_view utf8);
 
-std::string csvField(std::string_view utf8);
-std::string csvRow(const std::vector<std::string>& fieldsUtf8);
+// Safe cells cannot run in a spreadsheet: one that begins with '=', '+', '-',
+// '@', TAB or CR (a formula to Excel and LibreOffice) gets a leading
+// apostrophe. Raw cells are the stored values as they are.
+enum class CsvCells { Safe, Raw };
+std::string csvField(std::string_view utf8, CsvCells cells = CsvCells::Safe);
+std::string csvRow(const std::vector<std::string>& fieldsUtf8, CsvCells cells = CsvCells::Safe);
+
+// Text for a terminal: control characters (C0, DEL, C1) written as \r, \n,
+// \t or \xHH, and '\' as "\\", so record data can neither move the cursor
+// nor break a table's rows.
+std::string escapedForTerminal(std::string_view utf8);
 
 // The number of characters of UTF-8 text, for lining up columns.
 std::size_t displayWidth(std::string_view utf8);

@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 #include "platform/FileAttributes.h"
+#include "platform/Paths.h"
 #include "store/AccessCodeFile.h"
 #include "store/AmendmentLog.h"
 #include "store/CaseRegister.h"
@@ -16,6 +17,7 @@
 #include "store/ReminderFile.h"
 #include "store/Text.h"
 #include "store/WorkingFiles.h"
+#include "tools/vantor/Csv.h"
 #include "tools/vantor/Vantor.h"
 
 namespace vantor::tools {
@@ -50,7 +52,7 @@ constexpr std::array<Kind, 10> kKinds{{
 }};
 
 constexpr std::size_t kClients = 12;
-constexpr std::size_t kDocuments = 8;  // documents written to disk; the rest only named
+constexpr std::size_t kNotes = 8;  // the first records, every other one with notes
 constexpr std::size_t kReminders = 6;
 constexpr std::size_t kAmendments = 3;
 
@@ -100,9 +102,70 @@ platform::LocalDateTime atTime(platform::LocalDateTime t, std::size_t i) {
     return t;
 }
 
-void writeBytes(const fs::path& path, std::string_view bytes) {
+// What a run has created, so that a failed run can take it away again: a
+// half-made folder would be refused by every later run.
+class Created {
+public:
+    void folder(const fs::path& path) { folders_.push_back(path); }
+    // A file about to be written; one that is already there is not ours.
+    void file(const fs::path& path) {
+        std::error_code error;
+        if (!fs::exists(fs::symlink_status(path, error)))
+            files_.push_back(path);
+    }
+    void undo() const {
+        std::error_code ignored;
+        for (auto f = files_.rbegin(); f != files_.rend(); ++f)
+            fs::remove(*f, ignored);
+        for (auto d = folders_.rbegin(); d != folders_.rend(); ++d)
+            fs::remove(*d, ignored);  // only when left empty
+    }
+
+private:
+    std::vector<fs::path> files_;
+    std::vector<fs::path> folders_;
+};
+
+void writeBytes(const fs::path& path, std::string_view bytes, Created& created) {
+    created.file(path);
     auto file = store::fileSystem().open(path, store::OpenMode::Truncate);
     file->writeAt(0, bytes.data(), bytes.size());
+}
+
+// Makes the folder and any missing parents, remembering the ones it made.
+void makeFolders(const fs::path& folder, Created& created) {
+    std::vector<fs::path> missing;
+    for (fs::path p = folder; !p.empty() && !fs::exists(p); p = p.parent_path()) {
+        missing.push_back(p);
+        if (p == p.parent_path())
+            break;
+    }
+    for (auto p = missing.rbegin(); p != missing.rend(); ++p) {
+        std::error_code error;
+        fs::create_directory(*p, error);
+        if (error)
+            throw FileError("create folder", *p, error.message());
+        created.folder(*p);
+    }
+}
+
+// The documents' folder as records store it, in Windows-1252; refused when
+// it has no such form or would be cut.
+std::string storedDocumentFolder(const fs::path& caseFolder, const fs::path& drive) {
+    const std::string utf8 = platform::storedFolder(caseFolder, drive);
+    const auto bytes = utf8ToWindows1252(utf8);
+    if (!bytes) {
+        throw FileError("generate into", caseFolder,
+                        "the folder's name holds a character that cannot be stored "
+                        "(Windows-1252)");
+    }
+    const std::size_t capacity = store::caseField(store::CaseField::file_path).capacity;
+    if (bytes->size() > capacity) {
+        throw FileError("generate into", caseFolder,
+                        "the folder's stored form \"" + utf8 + "\" is longer than the " +
+                            std::to_string(capacity) + " characters a record holds");
+    }
+    return *bytes;
 }
 
 std::string documentBytes(const CaseRecord& r) {
@@ -131,14 +194,7 @@ struct Stamper {
     }
 };
 
-}  // namespace
-
-void generateFolder(const fs::path& folderGiven, const GenerateOptions& options) {
-    std::error_code error;
-    fs::create_directories(folderGiven, error);
-    if (error)
-        throw FileError("create folder", folderGiven, error.message());
-    const fs::path folder = fs::absolute(folderGiven).lexically_normal();
+void writeDemonstration(const fs::path& folder, const GenerateOptions& options, Created& made) {
     const store::CaseRegister reg(folder);
     const store::ClientFiles clients(folder);
     const store::ReminderFile reminders(folder);
@@ -153,14 +209,19 @@ void generateFolder(const fs::path& folderGiven, const GenerateOptions& options)
     }
 
     const fs::path caseFolder = folder / "Case";
-    fs::create_directories(caseFolder, error);
-    if (error)
-        throw FileError("create folder", caseFolder, error.message());
-    const std::string filePath = caseFolder.string() + "/";
+    const std::string filePath = storedDocumentFolder(caseFolder, driveOf(folder));
+    makeFolders(caseFolder, made);
 
-    access.write({store::transformAccessCode(options.code.substr(0, 10)), options.title});
-    store::writeSetting(folder, store::kEditCfg, "VantorEdit.exe");
-    store::writeLines(folder / std::string(store::kLogAmendments), {});
+    for (const fs::path& file :
+         {reg.path(), clients.detailsFile().path(), clients.refsFile().path(),
+          reminders.file().path(), log.path(), platform::fileInFolder(folder, store::kEditCfg),
+          folder / std::string(store::kLogAmendments)})
+        made.file(file);
+    // Settings already there are the user's.
+    if (!store::readSetting(folder, store::kEditCfg))
+        store::writeSetting(folder, store::kEditCfg, "VantorEdit.exe");
+    if (!store::markerExists(folder, store::kLogAmendments))
+        store::writeLines(folder / std::string(store::kLogAmendments), {});
 
     const platform::LocalDateTime now = platform::clock().now();
     const Stamper stamper{{options.code.substr(0, 10), "clerk", "partner"}};
@@ -188,7 +249,7 @@ void generateFolder(const fs::path& folderGiven, const GenerateOptions& options)
         r.file_name = kind.extension[0] ? std::string("doc") + number + kind.extension
                                         : std::string("placeholder") + number;
         r.file_path = filePath;
-        const bool withNotes = i < kDocuments && i % 2 == 0 && r.file_type != "Dummy";
+        const bool withNotes = i < kNotes && i % 2 == 0 && r.file_type != "Dummy";
         r.case_notes = withNotes ? "Yes" : "No";
         const int age = n > 1 ? static_cast<int>(span - span * i / n) : 1;
         const auto created = atTime(daysBefore(now, age), i);
@@ -214,14 +275,13 @@ void generateFolder(const fs::path& folderGiven, const GenerateOptions& options)
             offset += block.size();
             block.clear();
         }
-        if (i < kDocuments) {
-            if (r.file_type != "Dummy")
-                writeBytes(caseFolder / r.file_name, documentBytes(r));
-            if (withNotes) {
-                const fs::path notes = store::notesFileName(r);
-                writeBytes(notes, notesBytes(r));
-                platform::fileAttributes().setHidden(notes);
-            }
+        // Every record finds its document, as `vantor check` expects.
+        if (r.file_type != "Dummy" && (options.documents || withNotes))
+            writeBytes(caseFolder / r.file_name, documentBytes(r), made);
+        if (withNotes) {
+            const fs::path notes = caseFolder / (r.file_name + ".txt");
+            writeBytes(notes, notesBytes(r), made);
+            platform::fileAttributes().setHidden(notes);
         }
         if (remembered.size() < std::max(kReminders, kAmendments))
             remembered.push_back(std::move(r));
@@ -283,6 +343,23 @@ void generateFolder(const fs::path& folderGiven, const GenerateOptions& options)
     }
     if (log.exists())
         platform::fileAttributes().setHidden(log.path());
+
+    // Last: the access code marks a finished folder.
+    made.file(access.path());
+    access.write({store::transformAccessCode(options.code.substr(0, 10)), options.title});
+}
+
+}  // namespace
+
+void generateFolder(const fs::path& folderGiven, const GenerateOptions& options) {
+    Created created;
+    try {
+        makeFolders(fs::absolute(folderGiven).lexically_normal(), created);
+        writeDemonstration(fs::absolute(folderGiven).lexically_normal(), options, created);
+    } catch (...) {
+        created.undo();
+        throw;
+    }
 }
 
 }  // namespace vantor::tools

@@ -1,7 +1,10 @@
 #include "tools/vantor/Vantor.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/Errors.h"
@@ -21,28 +24,62 @@ namespace {
 
 using store::CaseRecord;
 
-// Writes a file through the store in large pieces.
+// Writes a file through the store in large pieces, under a ".part" name that
+// becomes the real one only once the file is complete; a file left
+// unfinished is removed.
 class OutputFile {
 public:
-    explicit OutputFile(const fs::path& path)
-        : file_(store::fileSystem().open(path, store::OpenMode::Truncate)) {}
-    ~OutputFile() = default;
+    explicit OutputFile(fs::path path)
+        : path_(std::move(path)),
+          part_(path_.string() + ".part"),
+          file_(store::fileSystem().open(part_, store::OpenMode::Truncate)) {}
+    ~OutputFile() {
+        if (!finished_) {
+            file_.reset();
+            try {
+                store::fileSystem().remove(part_);
+            } catch (const FileError&) {
+            }
+        }
+    }
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
     void write(std::string_view text) {
         buffer_ += text;
         if (buffer_.size() >= 1 << 20)
             flush();
     }
+    void finish() {
+        flush();
+        file_->sync();
+        file_.reset();
+        store::fileSystem().rename(part_, path_);
+        finished_ = true;
+    }
+
+private:
     void flush() {
         file_->writeAt(offset_, buffer_.data(), buffer_.size());
         offset_ += buffer_.size();
         buffer_.clear();
     }
 
-private:
+    fs::path path_;
+    fs::path part_;
     std::unique_ptr<store::File> file_;
     std::uint64_t offset_ = 0;
     std::string buffer_;
+    bool finished_ = false;
 };
+
+// A folder the tool can work in; a folder it may not search is named as such
+// rather than taken for one without data.
+void requireUsableFolder(const fs::path& folder) {
+    store::requireFolder(folder);
+    if (::access(folder.c_str(), X_OK) != 0)
+        throw FileError::fromErrno("open folder", folder, errno);
+}
 
 template <class Record>
 std::vector<std::string> headerRow(std::string firstColumn) {
@@ -79,51 +116,108 @@ std::string stampText(const std::string& by, const std::string& date, const std:
 }
 
 template <class Record>
-void exportRecordFile(const store::RecordFile& file, const fs::path& out, const char* firstColumn) {
+void exportRecordFile(const store::RecordFile& file, const fs::path& out, const char* firstColumn,
+                      CsvCells cells) {
     OutputFile csv(out);
-    csv.write(csvRow(headerRow<Record>(firstColumn)));
+    csv.write(csvRow(headerRow<Record>(firstColumn), cells));
     file.scan([&](std::size_t index, const char* bytes) {
-        csv.write(csvRow(recordRow<Record>(index, bytes)));
+        csv.write(csvRow(recordRow<Record>(index, bytes), cells));
         return true;
     });
-    csv.flush();
+    csv.finish();
 }
 
 template <class Record>
-void checkRecordFile(const store::RecordFile& file, std::vector<Problem>& problems,
-                     std::optional<store::FieldSpec> clientName) {
+bool checkRecordFile(const store::RecordFile& file, std::vector<Problem>& problems) {
     const std::string name = file.path().filename().string();
     std::error_code error;
     if (!fs::is_regular_file(file.path(), error)) {
         problems.push_back({name, std::nullopt, {}, "cannot be read: not a regular file"});
-        return;
+        return false;
     }
     try {
         for (const auto& damage : purge::findDamage<Record>(file))
             problems.push_back({name, damage.record, damage.field, damage.reason});
-        if (clientName) {
-            file.scan([&](std::size_t index, const char* bytes) {
-                if (store::readField(bytes, *clientName).empty())
-                    problems.push_back(
-                        {name, index, std::string(clientName->name), "empty client name"});
-                return true;
-            });
-        }
     } catch (const FileError& e) {
         problems.push_back({name, std::nullopt, {}, "cannot be read: " + e.reason()});
+        return false;
     }
+    return true;
+}
+
+// Whether the file a record names is there; `looked` gets the local path.
+// The exact spelling is tried first: matching each component without regard
+// to case lists its folder, far too slow for thousands of records in one.
+std::optional<std::string> recordedFileProblem(const std::string& systemPath,
+                                               const fs::path& folder, const fs::path& drive,
+                                               fs::path& looked) {
+    std::error_code error;
+    if (systemPath.size() >= 2 && (systemPath[0] == 'R' || systemPath[0] == 'r') &&
+        systemPath[1] == ':') {
+        std::string rest = systemPath.substr(2);
+        std::replace(rest.begin(), rest.end(), '\\', '/');
+        looked = drive / rest.substr(std::min(rest.find_first_not_of('/'), rest.size()));
+        if (rest.find("..") == std::string::npos && fs::exists(looked, error))
+            return std::nullopt;
+    }
+    looked = platform::resolveSystemPath(systemPath, folder, drive);
+    if (fs::exists(looked, error))
+        return std::nullopt;
+    return error && error != std::errc::no_such_file_or_directory
+               ? "cannot be checked (" + error.message() + ")"
+               : "not found";
+}
+
+// Records whose document or notes file is not where the record says.
+void checkRecordedFiles(const store::CaseRegister& reg, const fs::path& folder,
+                        std::vector<Problem>& problems) {
+    const std::string name = reg.path().filename().string();
+    const fs::path drive = driveOf(folder);
+    reg.file().scan([&](std::size_t index, const char* bytes) {
+        const auto r = store::decodeRecord<CaseRecord>(bytes);
+        if (r.file_type == "Dummy")
+            return true;
+        fs::path looked;
+        auto problem = recordedFileProblem(windows1252ToUtf8(r.file_path + r.file_name), folder,
+                                           drive, looked);
+        if (!problem && r.file_name.empty())
+            problem = "not named";
+        if (problem)
+            problems.push_back(
+                {name, index, "file_name", "document " + *problem + ": " + looked.string()});
+        if (r.case_notes == "Yes") {
+            problem = recordedFileProblem(windows1252ToUtf8(store::notesFileName(r)), folder, drive,
+                                          looked);
+            if (problem)
+                problems.push_back(
+                    {name, index, "case_notes", "notes file " + *problem + ": " + looked.string()});
+        }
+        return true;
+    });
 }
 
 }  // namespace
 
+fs::path folderArgument(std::string_view argument) {
+    return platform::resolveSystemPath(argument, fs::current_path());
+}
+
+fs::path driveOf(const fs::path& folder) {
+    const char* setting = std::getenv("VANTORWICK_R");
+    if (setting && *setting)
+        return platform::productFolder();
+    return fs::absolute(folder).lexically_normal();
+}
+
 void listRecords(const fs::path& folder, const ListOptions& options, std::ostream& out) {
-    store::requireFolder(folder);
+    requireUsableFolder(folder);
     const store::CaseRegister reg(folder);
     if (options.csv) {
-        out << csvRow(headerRow<CaseRecord>("RecordNumber"));
+        const CsvCells cells = options.raw ? CsvCells::Raw : CsvCells::Safe;
+        out << csvRow(headerRow<CaseRecord>("RecordNumber"), cells);
         reg.file().scan([&](std::size_t index, const char* bytes) {
             if (passes(options, store::decodeRecord<CaseRecord>(bytes)))
-                out << csvRow(recordRow<CaseRecord>(index, bytes));
+                out << csvRow(recordRow<CaseRecord>(index, bytes), cells);
             return true;
         });
         return;
@@ -134,13 +228,19 @@ void listRecords(const fs::path& folder, const ListOptions& options, std::ostrea
     reg.file().scan([&](std::size_t index, const char* bytes) {
         const auto r = store::decodeRecord<CaseRecord>(bytes);
         if (passes(options, r)) {
-            rows.push_back({std::to_string(index), windows1252ToUtf8(r.client_name),
-                            windows1252ToUtf8(r.client_ref), windows1252ToUtf8(r.status),
-                            windows1252ToUtf8(r.title), windows1252ToUtf8(r.file_type),
-                            stampText(r.created_by, r.created_date, r.created_at),
-                            stampText(r.modified_by, r.modified_date, r.modified_at),
-                            stampText(r.deleted_by, r.deleted_date, r.deleted_at),
-                            stampText(r.closed_by, r.closed_date, r.closed_at)});
+            std::vector<std::string> row{std::to_string(index),
+                                         windows1252ToUtf8(r.client_name),
+                                         windows1252ToUtf8(r.client_ref),
+                                         windows1252ToUtf8(r.status),
+                                         windows1252ToUtf8(r.title),
+                                         windows1252ToUtf8(r.file_type),
+                                         stampText(r.created_by, r.created_date, r.created_at),
+                                         stampText(r.modified_by, r.modified_date, r.modified_at),
+                                         stampText(r.deleted_by, r.deleted_date, r.deleted_at),
+                                         stampText(r.closed_by, r.closed_date, r.closed_at)};
+            for (auto& cell : row)
+                cell = escapedForTerminal(cell);
+            rows.push_back(std::move(row));
         }
         return true;
     });
@@ -160,8 +260,9 @@ void listRecords(const fs::path& folder, const ListOptions& options, std::ostrea
     }
 }
 
-std::vector<fs::path> exportFolder(const fs::path& folder, const fs::path& outDir) {
-    store::requireFolder(folder);
+std::vector<fs::path> exportFolder(const fs::path& folder, const fs::path& outDir, bool raw) {
+    requireUsableFolder(folder);
+    const CsvCells cells = raw ? CsvCells::Raw : CsvCells::Safe;
     const store::CaseRegister reg(folder);
     if (!reg.exists())
         throw FileError::fromErrno("export", reg.path(), ENOENT);
@@ -171,38 +272,40 @@ std::vector<fs::path> exportFolder(const fs::path& folder, const fs::path& outDi
         throw FileError("create folder", outDir, error.message());
 
     std::vector<fs::path> written;
-    exportRecordFile<CaseRecord>(reg.file(), outDir / kRegisterCsv, "RecordNumber");
+    exportRecordFile<CaseRecord>(reg.file(), outDir / kRegisterCsv, "RecordNumber", cells);
     written.push_back(outDir / kRegisterCsv);
 
     const store::ClientFiles clients(folder);
     if (clients.detailsFile().exists()) {
         exportRecordFile<store::ClientDetailsRecord>(clients.detailsFile(),
-                                                     outDir / kClientDetailsCsv, "Position");
+                                                     outDir / kClientDetailsCsv, "Position", cells);
         written.push_back(outDir / kClientDetailsCsv);
     }
     if (clients.refsFile().exists()) {
         exportRecordFile<store::ClientRefRecord>(clients.refsFile(), outDir / kClientReferencesCsv,
-                                                 "Position");
+                                                 "Position", cells);
         written.push_back(outDir / kClientReferencesCsv);
     }
     const store::ReminderFile reminders(folder);
     if (reminders.exists()) {
         exportRecordFile<store::ReminderRecord>(reminders.file(), outDir / kRemindersCsv,
-                                                "Position");
+                                                "Position", cells);
         written.push_back(outDir / kRemindersCsv);
     }
     const store::AmendmentLog log(folder);
     if (log.exists()) {
         OutputFile csv(outDir / kAmendmentsCsv);
         csv.write(csvRow({"client_name", "client_ref", "record_name", "user_name", "date_amended",
-                          "time_amended", "reason"}));
+                          "time_amended", "reason"},
+                         cells));
         for (const auto& e : log.readEntries()) {
             csv.write(csvRow({windows1252ToUtf8(e.client_name), windows1252ToUtf8(e.client_ref),
                               windows1252ToUtf8(e.record_name), windows1252ToUtf8(e.user_name),
                               windows1252ToUtf8(e.date_amended), windows1252ToUtf8(e.time_amended),
-                              windows1252ToUtf8(e.reason)}));
+                              windows1252ToUtf8(e.reason)},
+                             cells));
         }
-        csv.flush();
+        csv.finish();
         written.push_back(outDir / kAmendmentsCsv);
     }
     return written;
@@ -218,13 +321,13 @@ std::string describe(const Problem& problem) {
 }
 
 std::vector<Problem> checkFolder(const fs::path& folder) {
-    store::requireFolder(folder);
+    requireUsableFolder(folder);
     std::vector<Problem> problems;
 
     const store::CaseRegister reg(folder);
     if (reg.exists()) {
-        checkRecordFile<CaseRecord>(reg.file(), problems,
-                                    store::caseField(store::CaseField::client_name));
+        if (checkRecordFile<CaseRecord>(reg.file(), problems))
+            checkRecordedFiles(reg, folder, problems);
     } else {
         problems.push_back({std::string(store::kRegisterFileName),
                             std::nullopt,
@@ -233,22 +336,20 @@ std::vector<Problem> checkFolder(const fs::path& folder) {
     }
 
     const store::ClientFiles clients(folder);
-    const auto& detailsName = store::RecordLayout<store::ClientDetailsRecord>::fields[0].spec;
-    const auto& refsName = store::RecordLayout<store::ClientRefRecord>::fields[0].spec;
     if (clients.detailsFile().exists())
-        checkRecordFile<store::ClientDetailsRecord>(clients.detailsFile(), problems, detailsName);
+        checkRecordFile<store::ClientDetailsRecord>(clients.detailsFile(), problems);
     if (clients.refsFile().exists())
-        checkRecordFile<store::ClientRefRecord>(clients.refsFile(), problems, refsName);
+        checkRecordFile<store::ClientRefRecord>(clients.refsFile(), problems);
 
     const store::ReminderFile reminders(folder);
     if (reminders.exists())
-        checkRecordFile<store::ReminderRecord>(reminders.file(), problems, std::nullopt);
+        checkRecordFile<store::ReminderRecord>(reminders.file(), problems);
 
     const store::AccessCodeFile access(folder);
     if (access.exists()) {
         const auto file = store::recordFileOf<store::AccessCodeRecord>(access.path());
         const std::size_t before = problems.size();
-        checkRecordFile<store::AccessCodeRecord>(file, problems, std::nullopt);
+        checkRecordFile<store::AccessCodeRecord>(file, problems);
         if (problems.size() == before && file.count() == 0) {
             problems.push_back({access.path().filename().string(),
                                 std::nullopt,
