@@ -6,24 +6,19 @@
 #include <memory>
 #include <mutex>
 
+#include "store/Windows1252.h"
+
 namespace vantor::richtext::rtf {
 
 namespace {
 
-// 0x80-0x9F of Windows-1252; the rest is Latin-1. Built in, as it is the
-// fallback when ICU lacks a page and the writer's own page.
-constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-
 using Table = std::array<char16_t, 256>;
 
+// The fallback when ICU lacks a page.
 Table windows1252Table() {
     Table table{};
-    for (int b = 0; b < 256; ++b) {
-        table[b] = (b >= 0x80 && b < 0xA0) ? kWindows1252High[b - 0x80] : char16_t(b);
-    }
+    for (int b = 0; b < 256; ++b)
+        table[b] = store::windows1252ToUnicode(static_cast<unsigned char>(b));
     return table;
 }
 
@@ -153,18 +148,6 @@ void Codepage::appendDecoded(QString& out, const char* bytes, qsizetype length) 
     } else {
         out += QString::fromLatin1(bytes, length);
     }
-}
-
-unsigned char Codepage::toWindows1252(char16_t ch) {
-    if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)) {
-        return static_cast<unsigned char>(ch);
-    }
-    for (int i = 0; i < 32; ++i) {
-        if (kWindows1252High[i] == ch && ch != 0xFFFD) {
-            return static_cast<unsigned char>(0x80 + i);
-        }
-    }
-    return 0;
 }
 
 }  // namespace vantor::richtext::rtf

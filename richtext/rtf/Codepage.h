@@ -21,9 +21,6 @@ public:
     char16_t at(unsigned char byte) const { return table_[byte]; }
     void appendDecoded(QString& out, const char* bytes, qsizetype length) const;
 
-    // The Windows-1252 byte for a character, or 0 when it has none.
-    static unsigned char toWindows1252(char16_t ch);
-
 private:
     int number_;
     const char16_t* table_ = nullptr;

@@ -117,10 +117,38 @@ private:
             found->second->add(cursor.block());
             return;
         }
+        lists[key] = cursor.createList(listFormat(para, kind));
+    }
+
+    // The number text the file gives is kept: "1" stays "1", not "1.".
+    QTextListFormat listFormat(const ParaState& para, ListKind kind) const {
         QTextListFormat format;
         format.setStyle(listStyle(kind));
         format.setIndent(para.listLevel + 1);
-        lists[key] = cursor.createList(format);
+        if (kind == ListKind::Bullet)
+            return format;
+        if (const ListLevel* level = model_.listLevel(para)) {
+            format.setProperty(kListGroup, para.listOverride);
+            format.setProperty(kListStart, level->start);
+            if (!level->text.isEmpty()) {
+                format.setProperty(kListLevelText, level->text);
+                const qsizetype own = level->text.indexOf(QChar(char16_t(para.listLevel)));
+                if (own >= 0) {
+                    format.setNumberPrefix(withoutNumbers(level->text.left(own)));
+                    format.setNumberSuffix(withoutNumbers(level->text.mid(own + 1)));
+                }
+            }
+        } else if (para.listOverride <= 0) {
+            format.setProperty(kListStart, para.pnStart);
+            format.setNumberPrefix(para.pnBefore);
+            format.setNumberSuffix(para.pnAfter);
+        }
+        return format;
+    }
+
+    static QString withoutNumbers(QString text) {
+        text.removeIf([](QChar c) { return c.unicode() < 9; });
+        return text;
     }
 
     // The table goes in at the end of the current block; Qt then keeps an
@@ -328,29 +356,32 @@ void buildDocument(const Model& model, QTextDocument& document) {
     Builder(model, document).build();
 }
 
+void appendBlockText(QString& out, const Model& model, const Block& block) {
+    if (!block.isTable) {
+        appendParagraphText(out, model, block.paragraph);
+        out += u'\n';
+        return;
+    }
+    for (const Row& row : block.rows) {
+        for (std::size_t c = 0; c < row.cells.size(); ++c) {
+            if (c > 0)
+                out += u'\t';
+            bool first = true;
+            for (const Paragraph& paragraph : row.cells[c].paragraphs) {
+                if (!first)
+                    out += u' ';
+                first = false;
+                appendParagraphText(out, model, paragraph);
+            }
+        }
+        out += u'\n';
+    }
+}
+
 QString plainText(const Model& model) {
     QString out;
-    for (const Block& block : model.blocks) {
-        if (!block.isTable) {
-            appendParagraphText(out, model, block.paragraph);
-            out += u'\n';
-            continue;
-        }
-        for (const Row& row : block.rows) {
-            for (std::size_t c = 0; c < row.cells.size(); ++c) {
-                if (c > 0)
-                    out += u'\t';
-                bool first = true;
-                for (const Paragraph& paragraph : row.cells[c].paragraphs) {
-                    if (!first)
-                        out += u' ';
-                    first = false;
-                    appendParagraphText(out, model, paragraph);
-                }
-            }
-            out += u'\n';
-        }
-    }
+    for (const Block& block : model.blocks)
+        appendBlockText(out, model, block);
     return out;
 }
 

@@ -16,6 +16,12 @@ enum FormatProperty {
     kPictureSourceHeight,                               // int: \pich
     kRawGroup,                                          // QByteArray: the group as read
     kFieldInstruction,                                  // QString
+    // Lists: the number text of the level as the file gave it (U+0000-U+0008
+    // stand for the numbers of levels 1-9), the first number, and the file's
+    // list the level belongs to (levels of one list share it).
+    kListLevelText,  // QString
+    kListStart,      // int
+    kListGroup,      // int
 };
 
 // The shared stand-in image for pictures Qt cannot decode.

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -51,6 +52,8 @@ struct ParaState {
     bool inTable = false;
     ListKind pnKind = ListKind::None;  // from {\*\pn ...}
     int pnStart = 1;
+    QString pnBefore;      // \pntxtb
+    QString pnAfter;       // \pntxta
     int listOverride = 0;  // \lsN, 0 none
     int listLevel = 0;     // \ilvlN
 };
@@ -109,9 +112,18 @@ struct Font {
     int codepage = 0;  // 0: the document's
 };
 
+// One level of a list table. Its number text as \leveltext gives it: the
+// characters U+0000-U+0008 stand for the numbers of levels 1-9 ("\x00." is
+// "1.", "\x00.\x01" is "1.1"); empty when the file gives none.
+struct ListLevel {
+    ListKind kind = ListKind::Decimal;
+    QString text;
+    int start = 1;
+};
+
 struct ListLevels {
     int overrideNumber = 0;
-    std::vector<ListKind> levels;
+    std::vector<ListLevel> levels;
 };
 
 struct Model {
@@ -128,13 +140,20 @@ struct Model {
     const Font* font(int number) const;
     const QColor* color(int index) const;
     ListKind listKind(const ParaState& para) const;
+    // The list table's level of a paragraph numbered by \ls, if any.
+    const ListLevel* listLevel(const ParaState& para) const;
 };
 
 Model parse(const QByteArray& bytes);
+// Hands each finished block to the sink instead of keeping it; the model
+// passed holds the tables of the header (fonts, colours, lists, fields).
+using BlockSink = std::function<void(const Model&, const Block&)>;
+void parse(const QByteArray& bytes, const BlockSink& sink);
 // A file that is not RTF: one paragraph per line.
 Model parsePlainText(const QByteArray& bytes);
 bool looksLikeRtf(const QByteArray& bytes);
 
 QString plainText(const Model& model);
+void appendBlockText(QString& out, const Model& model, const Block& block);
 
 }  // namespace vantor::richtext::rtf

@@ -87,10 +87,11 @@ void describeBlock(QString& out, const QTextBlock& block, const QString& indent)
                         .arg(f.topMargin())
                         .arg(f.bottomMargin());
     if (QTextList* list = block.textList()) {
-        out += QStringLiteral(" list=%1/%2 item=%3")
+        out += QStringLiteral(" list=%1/%2 item=%3 '%4'")
                    .arg(int(list->format().style()))
                    .arg(list->format().indent())
-                   .arg(list->itemNumber(block));
+                   .arg(list->itemNumber(block))
+                   .arg(list->itemText(block));
     }
     out += u']';
     for (auto it = block.begin(); !it.atEnd(); ++it) {

@@ -133,10 +133,57 @@ TEST(RtfWriterTest, roundTripsEditsMadeInTheNotesControl) {
     EXPECT_TRUE(text.contains(u"{b,pt=14}Heading")) << text.toStdString();
     EXPECT_TRUE(text.contains(u"{href=file:///R:/Case/a b.pdf#page=2}link")) << text.toStdString();
     EXPECT_TRUE(text.contains(u"{s,bg=#00ff00}marked")) << text.toStdString();
-    EXPECT_TRUE(text.contains(u"list=-8/1 item=1]{}second")) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"list=-8/1 item=1 'II.']{}second")) << text.toStdString();
     EXPECT_TRUE(text.contains(u"table 2x2")) << text.toStdString();
     EXPECT_TRUE(text.contains(u"{image 10x8 pngblip")) << text.toStdString();
     EXPECT_EQ(reread.toPlainText(), document.toPlainText());
+}
+
+// The number text a file gives is what we show and write back: Word's
+// "1 INTRODUCTION" (no dot), outline numbers "1.1", WordPad's "1)", a list
+// starting at 3.
+TEST(RtfWriterTest, listNumbersKeepTheirTextThroughLoadAndSave) {
+    struct Case {
+        const char* name;
+        QByteArray rtf;
+        QString text;
+    };
+    const QByteArray table =
+        R"({\*\listtable{\list{\listlevel\levelnfc0\levelstartat1{\leveltext\'01\'00;})"
+        R"({\levelnumbers\'01;}}{\listlevel\levelnfc4{\leveltext\'03\'00.\'01;})"
+        R"({\levelnumbers\'01\'03;}}\listid5}{\list{\listlevel\levelnfc2\levelstartat3)"
+        R"({\leveltext\'02(\'00;}}\listid6}})"
+        R"({\*\listoverridetable{\listoverride\listid5\ls1}{\listoverride\listid6\ls2}})";
+    for (const Case& c : std::vector<Case>{
+             {"word headings",
+              R"({\rtf1)" + table +
+                  R"(\pard\ls1 {\listtext 1\tab}INTRODUCTION\par)"
+                  R"(\pard\ls1\ilvl1 {\listtext 1.a\tab}Scope\par)"
+                  R"(\pard\ls1 {\listtext 2\tab}PURPOSE\par})",
+              "1 INTRODUCTION\n1.a Scope\n2 PURPOSE\n"},
+             {"start and prefix",
+              R"({\rtf1)" + table +
+                  R"(\pard\ls2 {\listtext (iii\tab}one\par\pard\ls2 {\listtext (iv\tab}two\par})",
+              "(iii one\n(iv two\n"},
+             {"wordpad",
+              R"({\rtf1{\pntext 1)\tab}{\*\pn\pnlvlbody\pndec\pnstart1{\pntxta )}}one\par)"
+              R"({\pntext 2)\tab}{\*\pn\pnlvlbody\pndec\pnstart1{\pntxta )}}two\par})",
+              "1) one\n2) two\n"},
+         }) {
+        EXPECT_EQ(rtfToPlainText(c.rtf), c.text) << c.name;
+        QTextDocument loaded;
+        readRtf(c.rtf, loaded);
+        const QByteArray saved = writeRtf(loaded);
+        EXPECT_EQ(rtfToPlainText(saved), c.text) << c.name << "\n" << saved.toStdString();
+        QTextDocument again;
+        readRtf(saved, again);
+        EXPECT_EQ(describe(again).toStdString(), describe(loaded).toStdString()) << c.name;
+    }
+    QTextDocument loaded;
+    readRtf(R"({\rtf1{\*\listtable{\list{\listlevel\levelnfc0{\leveltext\'01\'00;}}\listid1}})"
+            R"({\*\listoverridetable{\listoverride\listid1\ls1}}\pard\ls1 INTRO\par})",
+            loaded);
+    EXPECT_EQ(loaded.begin().textList()->itemText(loaded.begin()), QStringLiteral("1"));
 }
 
 TEST(RtfWriterTest, emptyLastParagraphSurvives) {
