@@ -9,27 +9,33 @@ namespace {
 constexpr double kTwipsPerPoint = 20.0;
 
 void appendEscaped(QByteArray& out, QStringView text) {
-    for (const QChar c : text) {
-        switch (c.unicode()) {
+    qsizetype plain = 0;  // start of the characters not yet written
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char* entity = nullptr;
+        switch (text[i].unicode()) {
             case u'&':
-                out += "&amp;";
+                entity = "&amp;";
                 break;
             case u'<':
-                out += "&lt;";
+                entity = "&lt;";
                 break;
             case u'>':
-                out += "&gt;";
+                entity = "&gt;";
                 break;
             case u'"':
-                out += "&quot;";
+                entity = "&quot;";
                 break;
             case QChar::LineSeparator:
-                out += "<br>";
+                entity = "<br>";
                 break;
             default:
-                out += QStringView(&c, 1).toUtf8();
+                continue;
         }
+        out += text.sliced(plain, i - plain).toUtf8();
+        out += entity;
+        plain = i + 1;
     }
+    out += text.sliced(plain).toUtf8();
 }
 
 // Only targets a browser opens without running anything are written as links.
