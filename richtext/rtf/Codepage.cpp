@@ -23,35 +23,65 @@ Table windows1252Table() {
 }
 
 bool isDoubleByte(int number) {
-    return number == 932 || number == 936 || number == 949 || number == 950 || number == 1361;
+    switch (number) {
+        case 932:
+        case 936:
+        case 949:
+        case 950:
+        case 1361:
+        case 10001:
+        case 10002:
+        case 10003:
+        case 10008:
+            return true;
+        default:
+            return false;
+    }
 }
 
+bool isDos(int number) {
+    return (number >= 437 && number <= 869) || number == 1046;
+}
+
+// ICU's converter for a code page. ICU lacks a few Mac pages; their letters
+// sit where the ISO page of the same script has them, which is the closest
+// reading available.
 QByteArray icuName(int number) {
     switch (number) {
         case 932:
+        case 10001:  // Mac Japanese: Shift_JIS with a few Mac symbols
             return "Shift_JIS";
         case 936:
             return "GBK";
+        case 10008:
+            return "GB2312";
         case 949:
             return "windows-949";
+        case 10003:
+            return "EUC-KR";
         case 950:
+        case 10002:
             return "Big5";
         case 1361:
             return "johab";
         case 10000:
+        case 10010:  // Mac Romanian, Croatian, Icelandic: Mac Roman but a few letters
+        case 10079:
+        case 10082:
             return "macintosh";
-        case 437:
-            return "IBM437";
-        case 850:
-            return "IBM850";
-        case 852:
-            return "IBM852";
-        case 866:
-            return "IBM866";
+        case 10017:  // Mac Ukrainian
+            return "x-mac-cyrillic";
+        case 10004:
+            return "ISO-8859-6";
+        case 10005:
+            return "ISO-8859-8";
+        case 10021:
+            return "TIS-620";
         case 874:
             return "windows-874";
         default:
-            return "windows-" + QByteArray::number(number);
+            // Windows pages and ICU's aliases of the Mac ones (windows-10007, ...).
+            return (isDos(number) ? "cp" : "windows-") + QByteArray::number(number);
     }
 }
 
@@ -88,7 +118,29 @@ int codepageForCharset(int charset) {
         case 2:
             return 1252;  // Symbol: shown through the font, bytes kept
         case 77:
-            return 10000;
+            return 10000;  // Mac Roman
+        case 78:
+            return 10001;  // Mac Japanese
+        case 79:
+            return 10003;  // Mac Korean
+        case 80:
+            return 10008;  // Mac Simplified Chinese
+        case 81:
+            return 10002;  // Mac Traditional Chinese
+        case 83:
+            return 10005;  // Mac Hebrew
+        case 84:
+            return 10004;  // Mac Arabic
+        case 85:
+            return 10006;  // Mac Greek
+        case 86:
+            return 10081;  // Mac Turkish
+        case 87:
+            return 10021;  // Mac Thai
+        case 88:
+            return 10029;  // Mac Central European
+        case 89:
+            return 10007;  // Mac Cyrillic
         case 128:
             return 932;
         case 129:
@@ -106,8 +158,11 @@ int codepageForCharset(int charset) {
         case 163:
             return 1258;
         case 177:
+        case 181:
             return 1255;
         case 178:
+        case 179:
+        case 180:
             return 1256;
         case 186:
             return 1257;
