@@ -22,24 +22,22 @@ public:
 
 protected:
     void highlightBlock(const QString&) override {
+        // A paragraph left for the background pass keeps the state it had,
+        // so Qt does not go on to the next one.
         if (!support_.markNow()) {
-            // Left for the background pass; the mark of a paragraph waiting
-            // is its user data (its state would make Qt go on to the next).
-            if (currentBlockUserData() == nullptr)
-                setCurrentBlockUserData(new Waiting);
+            setCurrentBlockState(kWaiting);
             return;
         }
-        setCurrentBlockUserData(nullptr);
+        setCurrentBlockState(kMarked);
         for (const QTextLayout::FormatRange& range : support_.markRanges(currentBlock())) {
             setFormat(range.start, range.length, range.format);
         }
     }
 
 public:
-    struct Waiting : QTextBlockUserData {};
-    static bool waiting(const QTextBlock& block) {
-        return dynamic_cast<Waiting*>(block.userData()) != nullptr;
-    }
+    static constexpr int kMarked = -1;  // Qt's state of a block never highlighted
+    static constexpr int kWaiting = 1;
+    static bool waiting(const QTextBlock& block) { return block.userState() == kWaiting; }
 
 private:
     SpellingSupport& support_;
@@ -133,7 +131,7 @@ std::optional<SpellingSupport::MarkedWord> SpellingSupport::markedWordAt(int pos
 
 bool SpellingSupport::markNow() {
     if (inSlice_)
-        return true;
+        return slice_.elapsed() < kSliceMs;
     if (!burstOpen_) {
         // A burst lasts until the event loop turns again.
         burstOpen_ = true;
@@ -170,8 +168,7 @@ void SpellingSupport::markSlice() {
                            &SpellingSupport::markSlice);
         return;
     }
-    QElapsedTimer slice;
-    slice.start();
+    slice_.start();
     inSlice_ = true;
     QTextDocument* document = edit_->document();
     const QRect view = edit_->viewport()->rect();
@@ -190,7 +187,7 @@ void SpellingSupport::markSlice() {
         if (!block.isValid())
             block = document->begin();
         if (SpellingHighlighter::waiting(block)) {
-            if (slice.elapsed() >= kSliceMs) {
+            if (slice_.elapsed() >= kSliceMs) {
                 unfinished = true;
                 break;
             }

@@ -115,6 +115,7 @@ private:
     bool burstOpen_ = false;
     int burstBlocks_ = 0;
     QElapsedTimer lastKey_;
+    QElapsedTimer slice_;
     bool inSlice_ = false;
     bool sliceScheduled_ = false;
     int scanFrom_ = 0;  // block number where the background pass goes on
