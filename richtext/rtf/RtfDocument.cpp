@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
 #include <QUrl>
@@ -85,6 +86,11 @@ public:
             }
         }
         cursor.endEditBlock();
+        if (!model_.keptGroups.isEmpty()) {
+            QTextFrameFormat root = document_.rootFrame()->frameFormat();
+            root.setProperty(kKeptGroups, model_.keptGroups);
+            document_.rootFrame()->setFrameFormat(root);
+        }
         document_.setUndoRedoEnabled(undo);
         document_.setModified(false);
     }
@@ -217,6 +223,38 @@ private:
             format.setTopMargin(para.spaceBefore / kTwipsPerPixel);
         if (para.spaceAfter != 0)
             format.setBottomMargin(para.spaceAfter / kTwipsPerPixel);
+        if (para.lineMultiple && para.lineSpacing > 0) {
+            format.setLineHeight(para.lineSpacing * 100.0 / 240.0,
+                                 QTextBlockFormat::ProportionalHeight);
+        } else if (!para.lineMultiple && para.lineSpacing != 0) {
+            format.setLineHeight(std::abs(para.lineSpacing) / kTwipsPerPixel,
+                                 para.lineSpacing > 0 ? QTextBlockFormat::MinimumHeight
+                                                      : QTextBlockFormat::FixedHeight);
+        }
+        if (!para.tabs.empty()) {
+            QList<QTextOption::Tab> tabs;
+            for (const TabStop& tab : para.tabs) {
+                QTextOption::Tab stop;
+                stop.position = tab.position / kTwipsPerPixel;
+                switch (tab.kind) {
+                    case TabKind::Left:
+                        stop.type = QTextOption::LeftTab;
+                        break;
+                    case TabKind::Right:
+                        stop.type = QTextOption::RightTab;
+                        break;
+                    case TabKind::Center:
+                        stop.type = QTextOption::CenterTab;
+                        break;
+                    case TabKind::Decimal:
+                        stop.type = QTextOption::DelimiterTab;
+                        stop.delimiter = u'.';
+                        break;
+                }
+                tabs.append(stop);
+            }
+            format.setTabPositions(tabs);
+        }
         return format;
     }
 

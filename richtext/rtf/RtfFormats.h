@@ -22,6 +22,9 @@ enum FormatProperty {
     kListLevelText,  // QString
     kListStart,      // int
     kListGroup,      // int
+    // The root frame's: groups the control cannot show (headers, footers),
+    // written back as read.
+    kKeptGroups,  // QByteArray
 };
 
 // The shared stand-in image for pictures Qt cannot decode.

@@ -42,6 +42,14 @@ enum class ListKind : std::uint8_t {
     UpperRoman
 };
 
+enum class TabKind : std::uint8_t { Left, Right, Center, Decimal };
+
+struct TabStop {
+    int position = 0;  // twips
+    TabKind kind = TabKind::Left;
+    bool operator==(const TabStop&) const = default;
+};
+
 struct ParaState {
     Alignment alignment = Alignment::Left;
     int firstIndent = 0;  // twips
@@ -49,6 +57,9 @@ struct ParaState {
     int rightIndent = 0;
     int spaceBefore = 0;
     int spaceAfter = 0;
+    int lineSpacing = 0;        // \sl: twips, at least (or exactly when negative); 0 single
+    bool lineMultiple = false;  // \slmult1: \sl is in 240ths of a line
+    std::vector<TabStop> tabs;
     bool inTable = false;
     ListKind pnKind = ListKind::None;  // from {\*\pn ...}
     int pnStart = 1;
@@ -133,6 +144,7 @@ struct Model {
     std::vector<Picture> pictures;
     std::vector<Field> fields;
     std::vector<ListLevels> lists;  // by \ls number
+    QByteArray keptGroups;          // headers and footers, as read
     int documentCodepage = 1252;
     int defaultFont = -1;
     qint64 sourceBytes = 0;

@@ -42,6 +42,7 @@ enum class Dest : std::uint8_t {
 // What a group opened, so that closing it can finish the thing.
 enum class Owner : std::uint8_t {
     None,
+    Kept,
     Picture,
     Object,
     Field,
@@ -80,6 +81,7 @@ enum class Word : std::uint8_t {
     ListTable,
     ListOverrideTable,
     SkipDest,
+    HeaderFooter,
     Picture,
     Object,
     Shape,
@@ -125,6 +127,12 @@ enum class Word : std::uint8_t {
     RightIndent,
     SpaceBefore,
     SpaceAfter,
+    LineSpacing,
+    LineMultiple,
+    TabRight,
+    TabCenter,
+    TabDecimal,
+    TabStop,
     InTable,
     ListOverride,
     ListLevel,
@@ -205,14 +213,14 @@ const std::unordered_map<std::string_view, Word>& words() {
         {"listoverridetable", Word::ListOverrideTable},
         {"stylesheet", Word::SkipDest},
         {"info", Word::SkipDest},
-        {"header", Word::SkipDest},
-        {"headerl", Word::SkipDest},
-        {"headerr", Word::SkipDest},
-        {"headerf", Word::SkipDest},
-        {"footer", Word::SkipDest},
-        {"footerl", Word::SkipDest},
-        {"footerr", Word::SkipDest},
-        {"footerf", Word::SkipDest},
+        {"header", Word::HeaderFooter},
+        {"headerl", Word::HeaderFooter},
+        {"headerr", Word::HeaderFooter},
+        {"headerf", Word::HeaderFooter},
+        {"footer", Word::HeaderFooter},
+        {"footerl", Word::HeaderFooter},
+        {"footerr", Word::HeaderFooter},
+        {"footerf", Word::HeaderFooter},
         {"footnote", Word::SkipDest},
         {"annotation", Word::SkipDest},
         {"xe", Word::SkipDest},
@@ -305,6 +313,12 @@ const std::unordered_map<std::string_view, Word>& words() {
         {"rin", Word::RightIndent},
         {"sb", Word::SpaceBefore},
         {"sa", Word::SpaceAfter},
+        {"sl", Word::LineSpacing},
+        {"slmult", Word::LineMultiple},
+        {"tqr", Word::TabRight},
+        {"tqc", Word::TabCenter},
+        {"tqdec", Word::TabDecimal},
+        {"tx", Word::TabStop},
         {"intbl", Word::InTable},
         {"ls", Word::ListOverride},
         {"ilvl", Word::ListLevel},
@@ -578,6 +592,9 @@ private:
                 break;
             case Owner::LevelText:
                 commitLevelText();
+                break;
+            case Owner::Kept:
+                model_.keptGroups.append(begin_ + closing.start, endOffset - closing.start);
                 break;
             case Owner::None:
                 break;
@@ -1122,6 +1139,12 @@ private:
             case Word::ListOverrideTable:
                 enterDestination(Dest::ListOverrideTable);
                 break;
+            case Word::HeaderFooter:
+                // Not shown, but given back as it was when the notes are saved.
+                if (cur_.dest == Dest::Normal)
+                    cur_.owner = Owner::Kept;
+                enterDestination(Dest::Skip);
+                break;
             case Word::SkipDest:
                 enterDestination(Dest::Skip);
                 break;
@@ -1280,6 +1303,26 @@ private:
                 break;
             case Word::SpaceAfter:
                 cur_.para.spaceAfter = std::max(0, twips(param));
+                break;
+            case Word::LineSpacing:
+                cur_.para.lineSpacing = twips(param);
+                break;
+            case Word::LineMultiple:
+                cur_.para.lineMultiple = on;
+                break;
+            case Word::TabRight:
+                tabKind_ = TabKind::Right;
+                break;
+            case Word::TabCenter:
+                tabKind_ = TabKind::Center;
+                break;
+            case Word::TabDecimal:
+                tabKind_ = TabKind::Decimal;
+                break;
+            case Word::TabStop:
+                if (cur_.para.tabs.size() < 64)
+                    cur_.para.tabs.push_back(TabStop{twips(param), tabKind_});
+                tabKind_ = TabKind::Left;
                 break;
             case Word::InTable:
                 cur_.para.inTable = on;
@@ -1573,6 +1616,7 @@ private:
     int overflow_ = 0;
     int nibble_ = -1;
     int footnotes_ = 0;
+    TabKind tabKind_ = TabKind::Left;  // of the next \tx
 
     Model model_;
     Group cur_;

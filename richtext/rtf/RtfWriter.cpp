@@ -127,6 +127,7 @@ public:
         if (!groups_.empty())
             out += listTables();
         out += "{\\*\\generator Vantorwick;}\\viewkind4\r\n";
+        out += document_.rootFrame()->frameFormat().property(rtf::kKeptGroups).toByteArray();
         out += body_;
         out += "}\r\n";
         return out;
@@ -218,6 +219,29 @@ private:
         twipsWord("\\ri", format.rightMargin());
         twipsWord("\\sb", format.topMargin());
         twipsWord("\\sa", format.bottomMargin());
+        switch (format.lineHeightType()) {
+            case QTextBlockFormat::ProportionalHeight:
+                props += "\\sl" + QByteArray::number(std::lround(format.lineHeight() * 2.4)) +
+                         "\\slmult1";
+                break;
+            case QTextBlockFormat::MinimumHeight:
+                props += "\\sl" + QByteArray::number(toTwips(format.lineHeight())) + "\\slmult0";
+                break;
+            case QTextBlockFormat::FixedHeight:
+                props += "\\sl-" + QByteArray::number(toTwips(format.lineHeight())) + "\\slmult0";
+                break;
+            default:
+                break;
+        }
+        for (const QTextOption::Tab& tab : format.tabPositions()) {
+            if (tab.type == QTextOption::RightTab)
+                props += "\\tqr";
+            else if (tab.type == QTextOption::CenterTab)
+                props += "\\tqc";
+            else if (tab.type == QTextOption::DelimiterTab)
+                props += "\\tqdec";
+            props += "\\tx" + QByteArray::number(toTwips(tab.position));
+        }
         QTextList* list = block.textList();
         if (list != nullptr) {
             // The old-style numbering first, for RichEdit: after \\ls it would

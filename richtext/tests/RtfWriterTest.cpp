@@ -186,6 +186,40 @@ TEST(RtfWriterTest, listNumbersKeepTheirTextThroughLoadAndSave) {
     EXPECT_EQ(loaded.begin().textList()->itemText(loaded.begin()), QStringLiteral("1"));
 }
 
+// What the reader shows, the writer keeps: superscript and subscript, tab
+// stops, line and paragraph spacing, tables as rows of cells; a header and a
+// footer the control cannot show go back as they were read.
+TEST(RtfWriterTest, keepsWhatTheReaderShows) {
+    const QByteArray header = R"({\header \pard\qc Case 12/34\par})";
+    const QByteArray footer = R"({\footerf \pard Page {\field{\*\fldinst PAGE}{\fldrslt 1}}\par})";
+    const QByteArray rtf =
+        R"({\rtf1\ansi{\fonttbl{\f0 Arial;}})" + header + footer +
+        R"(\pard\sb120\sa240\sl360\slmult1 E = mc{\super 2} and H{\sub 2}O\par)"
+        R"(\pard\tx1440\tqr\tx7200\tqc\tx4320\tqdec\tx5000\sl-300\slmult0 a\tab b\tab c\par)"
+        R"(\pard\sl280\slmult0 at least\par)"
+        R"(\trowd\cellx2000\cellx4000\pard\intbl one\cell two\cell\row)"
+        R"(\trowd\cellx2000\cellx4000\pard\intbl three\cell four\cell\row\pard after\par})";
+    QTextDocument loaded;
+    readRtf(rtf, loaded);
+    const QByteArray saved = writeRtf(loaded);
+    const std::string out = saved.toStdString();
+    for (const char* kept :
+         {"\\super", "\\sub", "\\sb120\\sa240\\sl360\\slmult1",
+          "\\tx1440\\tqr\\tx7200\\tqc\\tx4320\\tqdec\\tx5000", "\\sl-300\\slmult0",
+          "\\sl280\\slmult0", "\\trowd", "\\cellx2000", "one\\cell", "four\\cell", "\\row"}) {
+        EXPECT_NE(out.find(kept), std::string::npos) << kept << "\n" << out;
+    }
+    EXPECT_NE(out.find(header.toStdString() + footer.toStdString()), std::string::npos) << out;
+    QTextDocument again;
+    readRtf(saved, again);
+    EXPECT_EQ(describe(again).toStdString(), describe(loaded).toStdString());
+    EXPECT_EQ(again.toPlainText(), loaded.toPlainText());
+    const QString text = describe(loaded);
+    EXPECT_TRUE(text.contains(u"line=1/150")) << text.toStdString();  // proportional, 1.5 lines
+    EXPECT_TRUE(text.contains(u"tab=1/480")) << text.toStdString();   // right tab at 7200 twips
+    EXPECT_TRUE(text.contains(u"table 2x2")) << text.toStdString();
+}
+
 TEST(RtfWriterTest, emptyLastParagraphSurvives) {
     for (const QString& text : {u"abc\n"_qs, u"abc\n\n"_qs, u""_qs, u"\nabc"_qs}) {
         QTextDocument document;
