@@ -15,6 +15,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 
 #include "richtext/Rtf.h"
 #include "richtext/tests/RtfTestSupport.h"
@@ -55,14 +56,15 @@ public:
     LibreOffice() : program_(QStandardPaths::findExecutable(QStringLiteral("soffice"))) {}
     bool present() const { return !program_.isEmpty(); }
 
-    // Converts every .rtf of `folder` to UTF-8 text beside it, in one run.
-    bool toText(const QString& folder) {
-        QStringList arguments{QStringLiteral("-env:UserInstallation=file://") + profile_.path(),
-                              QStringLiteral("--headless"),
-                              QStringLiteral("--convert-to"),
-                              QStringLiteral("txt:Text (encoded):UTF8"),
-                              QStringLiteral("--outdir"),
-                              folder};
+    // Converts every .rtf of `folder` to UTF-8 text (or HTML) beside it, in one run.
+    bool toText(const QString& folder, bool html = false) {
+        QStringList arguments{
+            QStringLiteral("-env:UserInstallation=file://") + profile_.path(),
+            QStringLiteral("--headless"),
+            QStringLiteral("--convert-to"),
+            html ? QStringLiteral("html") : QStringLiteral("txt:Text (encoded):UTF8"),
+            QStringLiteral("--outdir"),
+            folder};
         for (const QString& name : QDir(folder).entryList({"*.rtf"}, QDir::Files))
             arguments << folder + u'/' + name;
         QProcess process;
@@ -156,6 +158,36 @@ TEST(RtfLibreOfficeTest, listsComeBackNumberedOfTheSameKind) {
             found = found || got.simplified() == QString::fromUtf8(line);
         EXPECT_TRUE(found) << line << "\n" << lines.join(u'\n').toStdString();
     }
+}
+
+// A table we write is a table to LibreOffice: rows of cells, not paragraphs.
+TEST(RtfLibreOfficeTest, tablesComeBackAsTables) {
+    LibreOffice office;
+    if (!office.present())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed; install libreoffice-writer-nogui";
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("Before"));
+    QTextTable* table = cursor.insertTable(2, 3);
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 3; ++c)
+            table->cellAt(r, c).firstCursorPosition().insertText(
+                QStringLiteral("r%1c%2").arg(r).arg(c));
+    }
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("After"));
+    QTemporaryDir out;
+    QFile saved(out.filePath("table.rtf"));
+    ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
+    saved.write(writeRtf(document));
+    saved.close();
+    ASSERT_TRUE(office.toText(out.path(), true));
+    const QString html = textOf(out.filePath("table.html"));
+    EXPECT_EQ(html.count(QStringLiteral("<table")), 1) << html.toStdString();
+    EXPECT_EQ(html.count(QRegularExpression(QStringLiteral("<tr[ >]"))), 2) << html.toStdString();
+    EXPECT_EQ(html.count(QRegularExpression(QStringLiteral("<td[ >]"))), 6) << html.toStdString();
+    for (const char* cell : {"r0c0", "r0c2", "r1c1"})
+        EXPECT_TRUE(html.contains(QLatin1StringView(cell))) << cell;
 }
 
 }  // namespace
