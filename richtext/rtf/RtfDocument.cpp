@@ -107,6 +107,12 @@ private:
         for (const Run& run : paragraph.runs) {
             if (run.picture >= 0) {
                 cursor.insertImage(imageFormat(run));
+            } else if (run.chr.hidden) {
+                // An object of no size: nothing shows, the text goes back on saving.
+                QTextCharFormat format = charFormat(run);
+                format.setObjectType(kHiddenTextObject);
+                format.setProperty(kHiddenText, run.text);
+                cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
             } else {
                 cursor.insertText(run.text, charFormat(run));
             }
@@ -381,7 +387,7 @@ void appendParagraphText(QString& out, const Model& model, const Paragraph& para
             out += marker + u' ';
     }
     for (const Run& run : paragraph.runs) {
-        if (run.picture >= 0)
+        if (run.picture >= 0 || run.chr.hidden)
             continue;
         for (const QChar c : run.text)
             out += c == QChar::LineSeparator ? QChar(u'\n') : c;

@@ -25,7 +25,11 @@ enum FormatProperty {
     // The root frame's: groups the control cannot show (headers, footers),
     // written back as read.
     kKeptGroups,  // QByteArray
+    kHiddenText,  // QString: the text of a hidden-text object
 };
+
+// Hidden text (\v) sits in the document as an object of no size.
+inline constexpr int kHiddenTextObject = QTextFormat::UserObject + 1;
 
 // The shared stand-in image for pictures Qt cannot decode.
 inline constexpr char kPlaceholderName[] = "rtf-placeholder:";

@@ -132,6 +132,8 @@ void appendParagraph(QByteArray& out, const Model& model, const Paragraph& parag
         }
     }
     for (const Run& run : paragraph.runs) {
+        if (run.chr.hidden)
+            continue;
         if (run.picture >= 0) {
             appendPicture(out, model.pictures[run.picture]);
             continue;

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -100,7 +101,10 @@ struct Paragraph {
     std::vector<Run> runs;
     QString marker;  // list number text as the writer rendered it (\pntext, \listtext)
     bool hasMarker = false;
-    bool empty() const { return runs.empty(); }
+    // Hidden text alone does not make a paragraph.
+    bool empty() const {
+        return std::all_of(runs.begin(), runs.end(), [](const Run& r) { return r.chr.hidden; });
+    }
 };
 
 struct Cell {

@@ -852,9 +852,9 @@ private:
         }
     }
 
+    // Hidden text is kept in runs of its own; it is not shown nor extracted,
+    // only written back.
     void appendRunText(QStringView s) {
-        if (cur_.chr.hidden)
-            return;
         auto& runs = para_.runs;
         if (runs.empty() || runs.back().picture >= 0 || runs.back().field != cur_.link ||
             !(runs.back().chr == cur_.chr)) {

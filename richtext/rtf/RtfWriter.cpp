@@ -298,7 +298,13 @@ private:
                     openFieldGroup(field);
             }
             writeStyle(styleFor(format));
-            if (format.isImageFormat()) {
+            if (format.objectType() == rtf::kHiddenTextObject) {
+                for (qsizetype i = 0; i < fragment.text().size(); ++i) {
+                    body_ += "{\\v ";
+                    appendEscaped(body_, format.property(rtf::kHiddenText).toString());
+                    body_ += '}';
+                }
+            } else if (format.isImageFormat()) {
                 for (qsizetype i = 0; i < fragment.text().size(); ++i) {
                     writePicture(format.toImageFormat());
                 }

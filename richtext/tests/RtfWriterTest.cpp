@@ -196,17 +196,17 @@ TEST(RtfWriterTest, keepsWhatTheReaderShows) {
         R"({\rtf1\ansi{\fonttbl{\f0 Arial;}})" + header + footer +
         R"(\pard\sb120\sa240\sl360\slmult1 E = mc{\super 2} and H{\sub 2}O\par)"
         R"(\pard\tx1440\tqr\tx7200\tqc\tx4320\tqdec\tx5000\sl-300\slmult0 a\tab b\tab c\par)"
-        R"(\pard\sl280\slmult0 at least\par)"
+        R"(\pard\sl280\slmult0 at least{\v  and hidden}\par)"
         R"(\trowd\cellx2000\cellx4000\pard\intbl one\cell two\cell\row)"
         R"(\trowd\cellx2000\cellx4000\pard\intbl three\cell four\cell\row\pard after\par})";
     QTextDocument loaded;
     readRtf(rtf, loaded);
     const QByteArray saved = writeRtf(loaded);
     const std::string out = saved.toStdString();
-    for (const char* kept :
-         {"\\super", "\\sub", "\\sb120\\sa240\\sl360\\slmult1",
-          "\\tx1440\\tqr\\tx7200\\tqc\\tx4320\\tqdec\\tx5000", "\\sl-300\\slmult0",
-          "\\sl280\\slmult0", "\\trowd", "\\cellx2000", "one\\cell", "four\\cell", "\\row"}) {
+    for (const char* kept : {"\\super", "\\sub", "\\sb120\\sa240\\sl360\\slmult1",
+                             "\\tx1440\\tqr\\tx7200\\tqc\\tx4320\\tqdec\\tx5000",
+                             "\\sl-300\\slmult0", "\\sl280\\slmult0", "\\trowd", "\\cellx2000",
+                             "one\\cell", "four\\cell", "\\row", "{\\v  and hidden}"}) {
         EXPECT_NE(out.find(kept), std::string::npos) << kept << "\n" << out;
     }
     EXPECT_NE(out.find(header.toStdString() + footer.toStdString()), std::string::npos) << out;
@@ -218,6 +218,8 @@ TEST(RtfWriterTest, keepsWhatTheReaderShows) {
     EXPECT_TRUE(text.contains(u"line=1/150")) << text.toStdString();  // proportional, 1.5 lines
     EXPECT_TRUE(text.contains(u"tab=1/480")) << text.toStdString();   // right tab at 7200 twips
     EXPECT_TRUE(text.contains(u"table 2x2")) << text.toStdString();
+    EXPECT_EQ(rtfToPlainText(saved), rtfToPlainText(rtf));
+    EXPECT_FALSE(rtfToPlainText(saved).contains(u"hidden"));
 }
 
 TEST(RtfWriterTest, emptyLastParagraphSurvives) {
