@@ -27,8 +27,9 @@ QByteArray writeRtf(const QTextDocument& document);
 // nothing. Reads what readRtf() reads, plain text included.
 QString rtfToPlainText(const QByteArray& bytes);
 
-// The largest notes file shown in a document. A document takes some forty
-// times the file's size in memory; past this a window would exhaust it.
+// The largest notes file shown in a document. A document of text takes some
+// sixteen times the file's size in memory before it is laid out (10 MB of
+// notes: 167 MB); past this a window would hold gigabytes.
 inline constexpr qint64 kMaxShownNotesBytes = 32LL * 1024 * 1024;
 
 // File forms: throw vantor::FileError naming the operation, path and reason.
