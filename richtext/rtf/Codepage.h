@@ -1,7 +1,8 @@
 #pragma once
-// Windows code pages as RTF names them (\ansicpgN, \cpgN, \fcharsetN).
-// Single-byte pages decode through a 256-entry table built once; the
-// double-byte East Asian pages go through ICU.
+// Code pages as RTF names them (\ansi, \mac, \pc, \pca, \ansicpgN, \cpgN,
+// \fcharsetN): Windows, DOS and Mac pages. Single-byte pages decode through a
+// 256-entry table built once (Windows-1252 from the store's conversion); the
+// double-byte East Asian pages, Windows and Mac, go through ICU.
 
 #include <QByteArray>
 #include <QString>
