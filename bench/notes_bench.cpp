@@ -5,10 +5,17 @@
 //
 // Counters: `unrtf_ratio` is unrtf's time for one conversion divided by ours
 // (both as processes, output discarded), the figure the target is set on.
+//
+// Large notes: `vantor-notes text|html` on 10 MB and 50 MB files of the same
+// kind, as processes. `peak_per_file_size` is the process's peak resident
+// memory (ru_maxrss) over the file's size (target: at most 4);
+// `per_mb_vs_10mb` is the time per megabyte over the 10 MB run's (about 1
+// when the time is linear in the size).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +26,8 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,7 +40,7 @@ namespace {
 
 constexpr qsizetype kFileSize = 5 * 1024 * 1024;
 
-QByteArray generateNotes() {
+QByteArray generateNotes(qsizetype size = kFileSize) {
     QByteArray rtf =
         "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang2057{\\fonttbl{"
         "\\f0\\fnil\\fcharset0 "
@@ -39,7 +48,7 @@ QByteArray generateNotes() {
         "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\r\n"
         "{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1 \r\n";
     int n = 0;
-    while (rtf.size() < kFileSize) {
+    while (rtf.size() < size) {
         ++n;
         const QByteArray number = QByteArray::number(n);
         rtf += "\\pard\\sa200\\sl276\\slmult1\\f0\\fs22\\lang9 Entry " + number +
@@ -109,6 +118,36 @@ std::optional<double> timeProcess(const std::vector<std::string>& args) {
         return std::nullopt;
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct ProcessCost {
+    double seconds = 0;
+    double peakBytes = 0;
+};
+
+// As timeProcess(), with the child's peak resident memory.
+std::optional<ProcessCost> measureProcess(const std::vector<std::string>& args) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return std::nullopt;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return ProcessCost{
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+        static_cast<double>(usage.ru_maxrss) * 1024.0};
 }
 
 // unrtf's time, measured once for the whole run: it takes seconds.
@@ -182,6 +221,56 @@ void BM_RtfToPlainTextInProcess(benchmark::State& state) {
     reportRatio(state, seconds / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_RtfToPlainTextInProcess)->Unit(benchmark::kMillisecond);
+
+// The large files, made once each for the run.
+const QString& largeNotes(int megabytes) {
+    static QTemporaryDir dir;
+    static std::map<int, QString> paths;
+    auto found = paths.find(megabytes);
+    if (found == paths.end()) {
+        const QString path = dir.filePath(QStringLiteral("large-%1.rtf").arg(megabytes));
+        QFile file(path);
+        const QByteArray bytes = generateNotes(qsizetype(megabytes) * 1024 * 1024);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            std::abort();
+        found = paths.emplace(megabytes, path).first;
+    }
+    return found->second;
+}
+
+// Arguments: megabytes, 0 text or 1 html.
+void BM_VantorNotesLarge(benchmark::State& state) {
+    static std::map<int, double> secondsPerMbAt10;
+    const int megabytes = static_cast<int>(state.range(0));
+    const bool html = state.range(1) != 0;
+    const QString& path = largeNotes(megabytes);
+    const double size = static_cast<double>(QFileInfo(path).size());
+    ProcessCost cost;
+    for (auto _ : state) {
+        const auto measured =
+            measureProcess({toolPath(), html ? "html" : "text", path.toStdString()});
+        if (!measured) {
+            state.SkipWithError("vantor-notes failed or was not found beside the benchmark");
+            return;
+        }
+        cost = *measured;
+        state.SetIterationTime(cost.seconds);
+    }
+    const double perMb = cost.seconds / megabytes;
+    if (megabytes == 10)
+        secondsPerMbAt10[html] = perMb;
+    state.counters["peak_mb"] = cost.peakBytes / (1024.0 * 1024.0);
+    state.counters["peak_per_file_size"] = cost.peakBytes / size;
+    if (const auto base = secondsPerMbAt10.find(html); base != secondsPerMbAt10.end())
+        state.counters["per_mb_vs_10mb"] = perMb / base->second;
+    state.SetBytesProcessed(static_cast<int64_t>(size));
+}
+BENCHMARK(BM_VantorNotesLarge)
+    ->ArgsProduct({{10, 50}, {0, 1}})
+    ->ArgNames({"mb", "html"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

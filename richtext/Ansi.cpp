@@ -1,41 +1,32 @@
 #include "richtext/Ansi.h"
 
-#include "richtext/rtf/Codepage.h"
+#include "store/Windows1252.h"
 
 namespace vantor::richtext {
-namespace {
-
-const rtf::Codepage& windows1252() {
-    static const rtf::Codepage page(1252);
-    return page;
-}
-
-bool storable(QChar c) {
-    return c.unicode() == 0 || rtf::Codepage::toWindows1252(c.unicode()) != 0;
-}
-
-}  // namespace
 
 QString fromAnsi(std::string_view bytes) {
-    QString out;
-    windows1252().appendDecoded(out, bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QString out(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    QChar* dest = out.data();
+    for (const char b : bytes)
+        *dest++ = QChar(store::windows1252ToUnicode(static_cast<unsigned char>(b)));
     return out;
 }
 
 std::optional<std::string> toAnsi(const QString& text) {
     std::string out;
     out.reserve(static_cast<std::size_t>(text.size()));
-    for (QChar c : text) {
-        if (!storable(c))
+    for (const QChar c : text) {
+        const auto byte = store::unicodeToWindows1252(c.unicode());
+        if (!byte)
             return std::nullopt;
-        out += static_cast<char>(c.unicode() == 0 ? 0 : rtf::Codepage::toWindows1252(c.unicode()));
+        out += static_cast<char>(*byte);
     }
     return out;
 }
 
 std::optional<QChar> firstUnstorableCharacter(const QString& text) {
-    for (QChar c : text) {
-        if (!storable(c))
+    for (const QChar c : text) {
+        if (!store::unicodeToWindows1252(c.unicode()))
             return c;
     }
     return std::nullopt;

@@ -17,6 +17,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Paths.h"
+#include "richtext/ErrorHandler.h"
 #include "richtext/Rtf.h"
 
 namespace vantor::richtext {
@@ -95,6 +96,14 @@ void NotesEdit::setTypingAttributes(const QTextCharFormat& format) {
         return;
     }
     setCurrentCharFormat(format);
+}
+
+bool NotesEdit::loadNotesFile(const QString& path) {
+    clear();
+    return runReportingErrors([&] {
+        loadRtfFile(path, *document());
+        document()->setModified(false);
+    });
 }
 
 QTextCharFormat NotesEdit::currentAttributes() const {

@@ -46,6 +46,11 @@ public:
 
     explicit NotesEdit(QWidget* parent = nullptr);
 
+    // Shows a notes file (RTF or plain text). One that cannot be shown
+    // (unreadable, not a regular file, larger than kMaxShownNotesBytes) is
+    // reported through the prompt service and leaves the control empty.
+    bool loadNotesFile(const QString& path);
+
     // Characters the control accepts; typing and pasting beyond it are cut.
     void setTextLimit(int characters);
     int textLimit() const { return textLimit_; }

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 class QTextDocument;
 
@@ -26,11 +27,26 @@ QByteArray writeRtf(const QTextDocument& document);
 // nothing. Reads what readRtf() reads, plain text included.
 QString rtfToPlainText(const QByteArray& bytes);
 
+// The largest notes file shown in a document. A document of text takes some
+// sixteen times the file's size in memory before it is laid out (10 MB of
+// notes: 167 MB); past this a window would hold gigabytes.
+inline constexpr qint64 kMaxShownNotesBytes = 32LL * 1024 * 1024;
+
 // File forms: throw vantor::FileError naming the operation, path and reason.
+// loadRtfFile() refuses a file larger than kMaxShownNotesBytes.
 void loadRtfFile(const QString& path, QTextDocument& document);
 void saveRtfFile(const QString& path, const QTextDocument& document);
 
-// The whole file's bytes; throws vantor::FileError.
-QByteArray readNotesBytes(const QString& path);
+// The whole file's bytes; throws vantor::FileError, also for anything but a
+// regular file (a FIFO or a device would never end) and for a file larger
+// than `limit`.
+QByteArray readNotesBytes(const QString& path, qint64 limit = -1);
+
+// The file's text (as rtfToPlainText() gives it) or an HTML page of it,
+// handed to `write` as UTF-8 a paragraph or table at a time: memory holds the
+// file's bytes and one paragraph, time grows with the file's size alone.
+using Utf8Output = std::function<void(QByteArrayView utf8)>;
+void streamPlainText(const QByteArray& bytes, const Utf8Output& write);
+void streamHtml(const QByteArray& bytes, const Utf8Output& write);
 
 }  // namespace vantor::richtext

@@ -8,7 +8,6 @@
 #include "platform/Errors.h"
 #include "platform/Paths.h"
 #include "richtext/Ansi.h"
-#include "richtext/Ansi.h"
 
 namespace vantor::richtext {
 

@@ -3,11 +3,13 @@
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QTimer>
 
 namespace vantor::richtext {
 
@@ -20,10 +22,22 @@ public:
 
 protected:
     void highlightBlock(const QString&) override {
+        // A paragraph left for the background pass keeps the state it had,
+        // so Qt does not go on to the next one.
+        if (!support_.markNow()) {
+            setCurrentBlockState(kWaiting);
+            return;
+        }
+        setCurrentBlockState(kMarked);
         for (const QTextLayout::FormatRange& range : support_.markRanges(currentBlock())) {
             setFormat(range.start, range.length, range.format);
         }
     }
+
+public:
+    static constexpr int kMarked = -1;  // Qt's state of a block never highlighted
+    static constexpr int kWaiting = 1;
+    static bool waiting(const QTextBlock& block) { return block.userState() == kWaiting; }
 
 private:
     SpellingSupport& support_;
@@ -113,6 +127,82 @@ std::optional<SpellingSupport::MarkedWord> SpellingSupport::markedWordAt(int pos
         }
     }
     return std::nullopt;
+}
+
+bool SpellingSupport::markNow() {
+    if (inSlice_)
+        return slice_.elapsed() < kSliceMs;
+    if (!burstOpen_) {
+        // A burst lasts until the event loop turns again.
+        burstOpen_ = true;
+        burstBlocks_ = 0;
+        burst_.start();
+        QTimer::singleShot(0, this, [this] { burstOpen_ = false; });
+    }
+    // A short note is marked whole however slow the machine.
+    if (++burstBlocks_ <= kMarkAtOnceBlocks || burst_.elapsed() < kMarkAtOnceMs)
+        return true;
+    if (!sliceScheduled_) {
+        sliceScheduled_ = true;
+        QTimer::singleShot(0, this, &SpellingSupport::markSlice);
+    }
+    return false;
+}
+
+bool SpellingSupport::markingPending() const {
+    for (QTextBlock block = edit_->document()->begin(); block.isValid(); block = block.next()) {
+        if (SpellingHighlighter::waiting(block))
+            return true;
+    }
+    return false;
+}
+
+// One slice of the background pass: the paragraphs in view, then onwards
+// from where the last slice stopped, for at most kSliceMs.
+void SpellingSupport::markSlice() {
+    sliceScheduled_ = false;
+    // While the user types, the keys have the time; the pass waits for a pause.
+    if (lastKey_.isValid() && lastKey_.elapsed() < kTypingPauseMs) {
+        sliceScheduled_ = true;
+        QTimer::singleShot(kTypingPauseMs - int(lastKey_.elapsed()), this,
+                           &SpellingSupport::markSlice);
+        return;
+    }
+    slice_.start();
+    inSlice_ = true;
+    QTextDocument* document = edit_->document();
+    const QRect view = edit_->viewport()->rect();
+    const QTextBlock firstShown = edit_->cursorForPosition(view.topLeft()).block();
+    const QTextBlock lastShown = edit_->cursorForPosition(view.bottomRight()).block();
+    for (QTextBlock block = firstShown; block.isValid(); block = block.next()) {
+        if (SpellingHighlighter::waiting(block))
+            highlighter_->rehighlightBlock(block);
+        if (block == lastShown)
+            break;
+    }
+    const int blocks = document->blockCount();
+    QTextBlock block = document->findBlockByNumber(std::min(scanFrom_, blocks - 1));
+    bool unfinished = false;
+    for (int seen = 0; seen < blocks; ++seen) {
+        if (!block.isValid())
+            block = document->begin();
+        if (SpellingHighlighter::waiting(block)) {
+            if (slice_.elapsed() >= kSliceMs) {
+                unfinished = true;
+                break;
+            }
+            highlighter_->rehighlightBlock(block);
+        }
+        block = block.next();
+    }
+    scanFrom_ = block.isValid() ? block.blockNumber() : 0;
+    inSlice_ = false;
+    if (unfinished) {
+        sliceScheduled_ = true;
+        QTimer::singleShot(0, this, &SpellingSupport::markSlice);
+    } else {
+        emit markingFinished();
+    }
 }
 
 std::vector<std::pair<int, int>> SpellingSupport::shownMarks() const {
@@ -304,6 +394,8 @@ void SpellingSupport::remarkWord(const QString& word) {
 }
 
 bool SpellingSupport::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edit_ && event->type() == QEvent::KeyPress)
+        lastKey_.start();
     if (watched == edit_ && event->type() == QEvent::KeyPress && liveCorrection_ && checker_ &&
         !edit_->isReadOnly() && endsWord(*static_cast<QKeyEvent*>(event))) {
         correctWordBeforeCursor();

@@ -7,7 +7,11 @@
 // Marks are layout decorations only: they never reach the document's
 // formats, its undo stack or the saved file. They are worked out per
 // paragraph, and only for paragraphs that change, so typing in a large note
-// costs one paragraph's check per key.
+// costs one paragraph's check per key. A change too large to mark at once (a
+// note loaded) is marked for a few milliseconds, then in the background:
+// the paragraphs in view first, the rest in short slices between events, so
+// loading costs little more than without spelling and typing never waits
+// (the pass rests while the user types).
 //
 // The spelling menu on a marked word:
 //   the suggestions     replace this word; the pair is learned (Vantorwick_sp.adl)
@@ -19,6 +23,7 @@
 //   "Change All" ▸      a suggestion: replace every whole-word occurrence
 // and on a repeated word "Delete Repeated Word" and "Ignore".
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTextBlock>
@@ -68,7 +73,20 @@ public:
     // and for windows that step through the misspellings.
     std::vector<std::pair<int, int>> shownMarks() const;
 
+    // Whether paragraphs still wait for the background pass.
+    bool markingPending() const;
+    // Time spent marking at once per change, and per background slice.
+    static constexpr int kMarkAtOnceMs = 4;
+    static constexpr int kMarkAtOnceBlocks = 64;
+    static constexpr int kSliceMs = 4;
+    // The background pass rests while keys come faster than this.
+    static constexpr int kTypingPauseMs = 300;
+
     static SpellingSupport* of(QTextEdit* edit);
+
+signals:
+    // The background pass has marked every paragraph.
+    void markingFinished();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -76,6 +94,10 @@ protected:
 private:
     friend class SpellingHighlighter;
     QList<QTextLayout::FormatRange> markRanges(const QTextBlock& block) const;
+    // Whether a paragraph the highlighter reaches is marked now or left to
+    // the background pass.
+    bool markNow();
+    void markSlice();
     bool ignoredHere(int start, int length) const;
     void correctWordBeforeCursor();
     void replaceWord(const MarkedWord& marked, const QString& replacement);
@@ -89,6 +111,14 @@ private:
     SpellingHighlighter* highlighter_ = nullptr;  // owned by this (Qt parent)
     bool liveCorrection_ = true;
     std::vector<QTextCursor> ignoredHere_;  // cursors follow the text as it is edited
+    QElapsedTimer burst_;                   // marking at once since this event began
+    bool burstOpen_ = false;
+    int burstBlocks_ = 0;
+    QElapsedTimer lastKey_;
+    QElapsedTimer slice_;
+    bool inSlice_ = false;
+    bool sliceScheduled_ = false;
+    int scanFrom_ = 0;  // block number where the background pass goes on
 };
 
 }  // namespace vantor::richtext

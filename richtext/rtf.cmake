@@ -1,11 +1,14 @@
-# RTF notes files: reader, writer, plain-text extraction.
-target_sources(vantor_richtext PRIVATE
+# RTF notes files: reader, writer, plain-text extraction, code pages.
+add_library(vantor_rtf STATIC
     Rtf.cpp
     rtf/Codepage.cpp
     rtf/RtfDocument.cpp
+    rtf/RtfHtml.cpp
     rtf/RtfParser.cpp
     rtf/RtfWriter.cpp
 )
+target_include_directories(vantor_rtf PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(vantor_rtf PUBLIC vantor_store vantor_platform Qt6::Core Qt6::Gui)
 
 # The shared samples written by other programs; tests skip when absent.
 set(VANTOR_RTF_SAMPLES "${PROJECT_SOURCE_DIR}/../shared/rtf-samples" CACHE PATH
@@ -15,19 +18,20 @@ add_executable(rtf_tests
     tests/RtfReaderTest.cpp
     tests/RtfWriterTest.cpp
     tests/RtfSamplesTest.cpp
+    tests/RtfLibreOfficeTest.cpp
     tests/RtfTestSupport.cpp
 )
-target_link_libraries(rtf_tests PRIVATE vantor_richtext vantor_testsupport_qt GTest::gtest)
+target_link_libraries(rtf_tests PRIVATE vantor_rtf GTest::gtest)
 target_compile_definitions(rtf_tests PRIVATE
     VANTOR_RTF_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     VANTOR_RTF_SAMPLES_DEFAULT="${VANTOR_RTF_SAMPLES}")
 gtest_discover_tests(rtf_tests
     DISCOVERY_TIMEOUT 30
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
 
 # The fuzz corpus replayed through the reader as an ordinary test.
 add_executable(rtf_fuzz_replay fuzz/RtfFuzzTarget.cpp fuzz/ReplayMain.cpp)
-target_link_libraries(rtf_fuzz_replay PRIVATE vantor_richtext)
+target_link_libraries(rtf_fuzz_replay PRIVATE vantor_rtf)
 add_test(NAME rtf_fuzz_corpus
     COMMAND rtf_fuzz_replay ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus)
 set_tests_properties(rtf_fuzz_corpus PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
@@ -40,12 +44,12 @@ if(VANTOR_FUZZ)
     target_compile_options(rtf_fuzzer PRIVATE -fsanitize=fuzzer,address,undefined
         -fno-sanitize-recover=undefined)
     target_link_options(rtf_fuzzer PRIVATE -fsanitize=fuzzer,address,undefined)
-    target_link_libraries(rtf_fuzzer PRIVATE vantor_richtext)
+    target_link_libraries(rtf_fuzzer PRIVATE vantor_rtf)
 endif()
 if(VANTOR_FUZZ)
     # Coverage for the reader's code, which lives in the library.
     # Undefined behaviour stops the run like a crash does.
-    target_compile_options(vantor_richtext PRIVATE -fsanitize=fuzzer-no-link,address,undefined
+    target_compile_options(vantor_rtf PRIVATE -fsanitize=fuzzer-no-link,address,undefined
         -fno-sanitize-recover=undefined)
-    target_link_options(vantor_richtext INTERFACE -fsanitize=address,undefined)
+    target_link_options(vantor_rtf INTERFACE -fsanitize=address,undefined)
 endif()

@@ -10,6 +10,7 @@ packages=(
   libespeak-ng-dev espeak-ng-data
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils unrtf
+  libreoffice-writer-nogui
   clang libclang-rt-14-dev
   xauth
 )

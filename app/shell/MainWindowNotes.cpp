@@ -111,10 +111,8 @@ void MainWindow::recolourNotes(QColor colour) {
 }
 
 void MainWindow::loadNotes(const QString& notesFile) {
-    auto* notes = filecasenotes_with_spelling;
-    richtext::loadRtfFile(QString::fromStdString(localPath(notesFile).string()),
-                          *notes->document());
-    notes->document()->setModified(false);
+    filecasenotes_with_spelling->loadNotesFile(
+        QString::fromStdString(localPath(notesFile).string()));
 }
 
 }  // namespace vantor::app

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 
 #include "purge/FailureBox.h"
-#include "richtext/ScriptedPrompts.h"
+#include "testsupport/ScriptedPrompts.h"
 
 namespace vantor::purge {
 namespace {

@@ -6,57 +6,82 @@
 #include <memory>
 #include <mutex>
 
+#include "store/Windows1252.h"
+
 namespace vantor::richtext::rtf {
 
 namespace {
 
-// 0x80-0x9F of Windows-1252; the rest is Latin-1. Built in, as it is the
-// fallback when ICU lacks a page and the writer's own page.
-constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-
 using Table = std::array<char16_t, 256>;
 
+// The fallback when ICU lacks a page.
 Table windows1252Table() {
     Table table{};
-    for (int b = 0; b < 256; ++b) {
-        table[b] = (b >= 0x80 && b < 0xA0) ? kWindows1252High[b - 0x80] : char16_t(b);
-    }
+    for (int b = 0; b < 256; ++b)
+        table[b] = store::windows1252ToUnicode(static_cast<unsigned char>(b));
     return table;
 }
 
 bool isDoubleByte(int number) {
-    return number == 932 || number == 936 || number == 949 || number == 950 || number == 1361;
+    switch (number) {
+        case 932:
+        case 936:
+        case 949:
+        case 950:
+        case 1361:
+        case 10001:
+        case 10002:
+        case 10003:
+        case 10008:
+            return true;
+        default:
+            return false;
+    }
 }
 
+bool isDos(int number) {
+    return (number >= 437 && number <= 869) || number == 1046;
+}
+
+// ICU's converter for a code page. ICU lacks a few Mac pages; their letters
+// sit where the ISO page of the same script has them, which is the closest
+// reading available.
 QByteArray icuName(int number) {
     switch (number) {
         case 932:
+        case 10001:  // Mac Japanese: Shift_JIS with a few Mac symbols
             return "Shift_JIS";
         case 936:
             return "GBK";
+        case 10008:
+            return "GB2312";
         case 949:
             return "windows-949";
+        case 10003:
+            return "EUC-KR";
         case 950:
+        case 10002:
             return "Big5";
         case 1361:
             return "johab";
         case 10000:
+        case 10010:  // Mac Romanian, Croatian, Icelandic: Mac Roman but a few letters
+        case 10079:
+        case 10082:
             return "macintosh";
-        case 437:
-            return "IBM437";
-        case 850:
-            return "IBM850";
-        case 852:
-            return "IBM852";
-        case 866:
-            return "IBM866";
+        case 10017:  // Mac Ukrainian
+            return "x-mac-cyrillic";
+        case 10004:
+            return "ISO-8859-6";
+        case 10005:
+            return "ISO-8859-8";
+        case 10021:
+            return "TIS-620";
         case 874:
             return "windows-874";
         default:
-            return "windows-" + QByteArray::number(number);
+            // Windows pages and ICU's aliases of the Mac ones (windows-10007, ...).
+            return (isDos(number) ? "cp" : "windows-") + QByteArray::number(number);
     }
 }
 
@@ -93,7 +118,29 @@ int codepageForCharset(int charset) {
         case 2:
             return 1252;  // Symbol: shown through the font, bytes kept
         case 77:
-            return 10000;
+            return 10000;  // Mac Roman
+        case 78:
+            return 10001;  // Mac Japanese
+        case 79:
+            return 10003;  // Mac Korean
+        case 80:
+            return 10008;  // Mac Simplified Chinese
+        case 81:
+            return 10002;  // Mac Traditional Chinese
+        case 83:
+            return 10005;  // Mac Hebrew
+        case 84:
+            return 10004;  // Mac Arabic
+        case 85:
+            return 10006;  // Mac Greek
+        case 86:
+            return 10081;  // Mac Turkish
+        case 87:
+            return 10021;  // Mac Thai
+        case 88:
+            return 10029;  // Mac Central European
+        case 89:
+            return 10007;  // Mac Cyrillic
         case 128:
             return 932;
         case 129:
@@ -111,8 +158,11 @@ int codepageForCharset(int charset) {
         case 163:
             return 1258;
         case 177:
+        case 181:
             return 1255;
         case 178:
+        case 179:
+        case 180:
             return 1256;
         case 186:
             return 1257;
@@ -153,18 +203,6 @@ void Codepage::appendDecoded(QString& out, const char* bytes, qsizetype length) 
     } else {
         out += QString::fromLatin1(bytes, length);
     }
-}
-
-unsigned char Codepage::toWindows1252(char16_t ch) {
-    if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)) {
-        return static_cast<unsigned char>(ch);
-    }
-    for (int i = 0; i < 32; ++i) {
-        if (kWindows1252High[i] == ch && ch != 0xFFFD) {
-            return static_cast<unsigned char>(0x80 + i);
-        }
-    }
-    return 0;
 }
 
 }  // namespace vantor::richtext::rtf

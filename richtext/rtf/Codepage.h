@@ -1,7 +1,8 @@
 #pragma once
-// Windows code pages as RTF names them (\ansicpgN, \cpgN, \fcharsetN).
-// Single-byte pages decode through a 256-entry table built once; the
-// double-byte East Asian pages go through ICU.
+// Code pages as RTF names them (\ansi, \mac, \pc, \pca, \ansicpgN, \cpgN,
+// \fcharsetN): Windows, DOS and Mac pages. Single-byte pages decode through a
+// 256-entry table built once (Windows-1252 from the store's conversion); the
+// double-byte East Asian pages, Windows and Mac, go through ICU.
 
 #include <QByteArray>
 #include <QString>
@@ -20,9 +21,6 @@ public:
     // Single-byte pages only.
     char16_t at(unsigned char byte) const { return table_[byte]; }
     void appendDecoded(QString& out, const char* bytes, qsizetype length) const;
-
-    // The Windows-1252 byte for a character, or 0 when it has none.
-    static unsigned char toWindows1252(char16_t ch);
 
 private:
     int number_;

@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
 #include <QUrl>
@@ -85,6 +86,11 @@ public:
             }
         }
         cursor.endEditBlock();
+        if (!model_.keptGroups.isEmpty()) {
+            QTextFrameFormat root = document_.rootFrame()->frameFormat();
+            root.setProperty(kKeptGroups, model_.keptGroups);
+            document_.rootFrame()->setFrameFormat(root);
+        }
         document_.setUndoRedoEnabled(undo);
         document_.setModified(false);
     }
@@ -101,6 +107,12 @@ private:
         for (const Run& run : paragraph.runs) {
             if (run.picture >= 0) {
                 cursor.insertImage(imageFormat(run));
+            } else if (run.chr.hidden) {
+                // An object of no size: nothing shows, the text goes back on saving.
+                QTextCharFormat format = charFormat(run);
+                format.setObjectType(kHiddenTextObject);
+                format.setProperty(kHiddenText, run.text);
+                cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
             } else {
                 cursor.insertText(run.text, charFormat(run));
             }
@@ -117,10 +129,38 @@ private:
             found->second->add(cursor.block());
             return;
         }
+        lists[key] = cursor.createList(listFormat(para, kind));
+    }
+
+    // The number text the file gives is kept: "1" stays "1", not "1.".
+    QTextListFormat listFormat(const ParaState& para, ListKind kind) const {
         QTextListFormat format;
         format.setStyle(listStyle(kind));
         format.setIndent(para.listLevel + 1);
-        lists[key] = cursor.createList(format);
+        if (kind == ListKind::Bullet)
+            return format;
+        if (const ListLevel* level = model_.listLevel(para)) {
+            format.setProperty(kListGroup, para.listOverride);
+            format.setProperty(kListStart, level->start);
+            if (!level->text.isEmpty()) {
+                format.setProperty(kListLevelText, level->text);
+                const qsizetype own = level->text.indexOf(QChar(char16_t(para.listLevel)));
+                if (own >= 0) {
+                    format.setNumberPrefix(withoutNumbers(level->text.left(own)));
+                    format.setNumberSuffix(withoutNumbers(level->text.mid(own + 1)));
+                }
+            }
+        } else if (para.listOverride <= 0) {
+            format.setProperty(kListStart, para.pnStart);
+            format.setNumberPrefix(para.pnBefore);
+            format.setNumberSuffix(para.pnAfter);
+        }
+        return format;
+    }
+
+    static QString withoutNumbers(QString text) {
+        text.removeIf([](QChar c) { return c.unicode() < 9; });
+        return text;
     }
 
     // The table goes in at the end of the current block; Qt then keeps an
@@ -189,6 +229,38 @@ private:
             format.setTopMargin(para.spaceBefore / kTwipsPerPixel);
         if (para.spaceAfter != 0)
             format.setBottomMargin(para.spaceAfter / kTwipsPerPixel);
+        if (para.lineMultiple && para.lineSpacing > 0) {
+            format.setLineHeight(para.lineSpacing * 100.0 / 240.0,
+                                 QTextBlockFormat::ProportionalHeight);
+        } else if (!para.lineMultiple && para.lineSpacing != 0) {
+            format.setLineHeight(std::abs(para.lineSpacing) / kTwipsPerPixel,
+                                 para.lineSpacing > 0 ? QTextBlockFormat::MinimumHeight
+                                                      : QTextBlockFormat::FixedHeight);
+        }
+        if (!para.tabs.empty()) {
+            QList<QTextOption::Tab> tabs;
+            for (const TabStop& tab : para.tabs) {
+                QTextOption::Tab stop;
+                stop.position = tab.position / kTwipsPerPixel;
+                switch (tab.kind) {
+                    case TabKind::Left:
+                        stop.type = QTextOption::LeftTab;
+                        break;
+                    case TabKind::Right:
+                        stop.type = QTextOption::RightTab;
+                        break;
+                    case TabKind::Center:
+                        stop.type = QTextOption::CenterTab;
+                        break;
+                    case TabKind::Decimal:
+                        stop.type = QTextOption::DelimiterTab;
+                        stop.delimiter = u'.';
+                        break;
+                }
+                tabs.append(stop);
+            }
+            format.setTabPositions(tabs);
+        }
         return format;
     }
 
@@ -315,7 +387,7 @@ void appendParagraphText(QString& out, const Model& model, const Paragraph& para
             out += marker + u' ';
     }
     for (const Run& run : paragraph.runs) {
-        if (run.picture >= 0)
+        if (run.picture >= 0 || run.chr.hidden)
             continue;
         for (const QChar c : run.text)
             out += c == QChar::LineSeparator ? QChar(u'\n') : c;
@@ -328,29 +400,32 @@ void buildDocument(const Model& model, QTextDocument& document) {
     Builder(model, document).build();
 }
 
+void appendBlockText(QString& out, const Model& model, const Block& block) {
+    if (!block.isTable) {
+        appendParagraphText(out, model, block.paragraph);
+        out += u'\n';
+        return;
+    }
+    for (const Row& row : block.rows) {
+        for (std::size_t c = 0; c < row.cells.size(); ++c) {
+            if (c > 0)
+                out += u'\t';
+            bool first = true;
+            for (const Paragraph& paragraph : row.cells[c].paragraphs) {
+                if (!first)
+                    out += u' ';
+                first = false;
+                appendParagraphText(out, model, paragraph);
+            }
+        }
+        out += u'\n';
+    }
+}
+
 QString plainText(const Model& model) {
     QString out;
-    for (const Block& block : model.blocks) {
-        if (!block.isTable) {
-            appendParagraphText(out, model, block.paragraph);
-            out += u'\n';
-            continue;
-        }
-        for (const Row& row : block.rows) {
-            for (std::size_t c = 0; c < row.cells.size(); ++c) {
-                if (c > 0)
-                    out += u'\t';
-                bool first = true;
-                for (const Paragraph& paragraph : row.cells[c].paragraphs) {
-                    if (!first)
-                        out += u' ';
-                    first = false;
-                    appendParagraphText(out, model, paragraph);
-                }
-            }
-            out += u'\n';
-        }
-    }
+    for (const Block& block : model.blocks)
+        appendBlockText(out, model, block);
     return out;
 }
 

@@ -16,7 +16,20 @@ enum FormatProperty {
     kPictureSourceHeight,                               // int: \pich
     kRawGroup,                                          // QByteArray: the group as read
     kFieldInstruction,                                  // QString
+    // Lists: the number text of the level as the file gave it (U+0000-U+0008
+    // stand for the numbers of levels 1-9), the first number, and the file's
+    // list the level belongs to (levels of one list share it).
+    kListLevelText,  // QString
+    kListStart,      // int
+    kListGroup,      // int
+    // The root frame's: groups the control cannot show (headers, footers),
+    // written back as read.
+    kKeptGroups,  // QByteArray
+    kHiddenText,  // QString: the text of a hidden-text object
 };
+
+// Hidden text (\v) sits in the document as an object of no size.
+inline constexpr int kHiddenTextObject = QTextFormat::UserObject + 1;
 
 // The shared stand-in image for pictures Qt cannot decode.
 inline constexpr char kPlaceholderName[] = "rtf-placeholder:";

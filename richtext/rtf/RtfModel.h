@@ -7,7 +7,9 @@
 #include <QByteArray>
 #include <QColor>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -41,6 +43,14 @@ enum class ListKind : std::uint8_t {
     UpperRoman
 };
 
+enum class TabKind : std::uint8_t { Left, Right, Center, Decimal };
+
+struct TabStop {
+    int position = 0;  // twips
+    TabKind kind = TabKind::Left;
+    bool operator==(const TabStop&) const = default;
+};
+
 struct ParaState {
     Alignment alignment = Alignment::Left;
     int firstIndent = 0;  // twips
@@ -48,9 +58,14 @@ struct ParaState {
     int rightIndent = 0;
     int spaceBefore = 0;
     int spaceAfter = 0;
+    int lineSpacing = 0;        // \sl: twips, at least (or exactly when negative); 0 single
+    bool lineMultiple = false;  // \slmult1: \sl is in 240ths of a line
+    std::vector<TabStop> tabs;
     bool inTable = false;
     ListKind pnKind = ListKind::None;  // from {\*\pn ...}
     int pnStart = 1;
+    QString pnBefore;      // \pntxtb
+    QString pnAfter;       // \pntxta
     int listOverride = 0;  // \lsN, 0 none
     int listLevel = 0;     // \ilvlN
 };
@@ -86,7 +101,10 @@ struct Paragraph {
     std::vector<Run> runs;
     QString marker;  // list number text as the writer rendered it (\pntext, \listtext)
     bool hasMarker = false;
-    bool empty() const { return runs.empty(); }
+    // Hidden text alone does not make a paragraph.
+    bool empty() const {
+        return std::all_of(runs.begin(), runs.end(), [](const Run& r) { return r.chr.hidden; });
+    }
 };
 
 struct Cell {
@@ -109,9 +127,18 @@ struct Font {
     int codepage = 0;  // 0: the document's
 };
 
+// One level of a list table. Its number text as \leveltext gives it: the
+// characters U+0000-U+0008 stand for the numbers of levels 1-9 ("\x00." is
+// "1.", "\x00.\x01" is "1.1"); empty when the file gives none.
+struct ListLevel {
+    ListKind kind = ListKind::Decimal;
+    QString text;
+    int start = 1;
+};
+
 struct ListLevels {
     int overrideNumber = 0;
-    std::vector<ListKind> levels;
+    std::vector<ListLevel> levels;
 };
 
 struct Model {
@@ -121,6 +148,7 @@ struct Model {
     std::vector<Picture> pictures;
     std::vector<Field> fields;
     std::vector<ListLevels> lists;  // by \ls number
+    QByteArray keptGroups;          // headers and footers, as read
     int documentCodepage = 1252;
     int defaultFont = -1;
     qint64 sourceBytes = 0;
@@ -128,13 +156,20 @@ struct Model {
     const Font* font(int number) const;
     const QColor* color(int index) const;
     ListKind listKind(const ParaState& para) const;
+    // The list table's level of a paragraph numbered by \ls, if any.
+    const ListLevel* listLevel(const ParaState& para) const;
 };
 
 Model parse(const QByteArray& bytes);
+// Hands each finished block to the sink instead of keeping it; the model
+// passed holds the tables of the header (fonts, colours, lists, fields).
+using BlockSink = std::function<void(const Model&, const Block&)>;
+void parse(const QByteArray& bytes, const BlockSink& sink);
 // A file that is not RTF: one paragraph per line.
 Model parsePlainText(const QByteArray& bytes);
 bool looksLikeRtf(const QByteArray& bytes);
 
 QString plainText(const Model& model);
+void appendBlockText(QString& out, const Model& model, const Block& block);
 
 }  // namespace vantor::richtext::rtf

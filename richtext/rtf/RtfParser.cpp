@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "richtext/rtf/Codepage.h"
 #include "richtext/rtf/RtfModel.h"
@@ -33,11 +34,24 @@ enum class Dest : std::uint8_t {
     Object,
     ListTable,
     ListOverrideTable,
+    LevelText,
+    PnText,
     Upr,
 };
 
 // What a group opened, so that closing it can finish the thing.
-enum class Owner : std::uint8_t { None, Picture, Object, Field, FieldInstruction, Pn };
+enum class Owner : std::uint8_t {
+    None,
+    Kept,
+    Picture,
+    Object,
+    Field,
+    FieldInstruction,
+    Pn,
+    LevelText,
+    PnTextBefore,
+    PnTextAfter
+};
 
 struct Group {
     CharState chr;
@@ -67,6 +81,7 @@ enum class Word : std::uint8_t {
     ListTable,
     ListOverrideTable,
     SkipDest,
+    HeaderFooter,
     Picture,
     Object,
     Shape,
@@ -112,6 +127,12 @@ enum class Word : std::uint8_t {
     RightIndent,
     SpaceBefore,
     SpaceAfter,
+    LineSpacing,
+    LineMultiple,
+    TabRight,
+    TabCenter,
+    TabDecimal,
+    TabStop,
     InTable,
     ListOverride,
     ListLevel,
@@ -124,9 +145,13 @@ enum class Word : std::uint8_t {
     PnLowerRoman,
     PnUpperRoman,
     PnStart,
+    PnTextBefore,
+    PnTextAfter,
     List,
     ListLevelDef,
     LevelNfc,
+    LevelText,
+    LevelStartAt,
     ListId,
     ListOverrideEntry,
     // breaks and special characters
@@ -188,14 +213,14 @@ const std::unordered_map<std::string_view, Word>& words() {
         {"listoverridetable", Word::ListOverrideTable},
         {"stylesheet", Word::SkipDest},
         {"info", Word::SkipDest},
-        {"header", Word::SkipDest},
-        {"headerl", Word::SkipDest},
-        {"headerr", Word::SkipDest},
-        {"headerf", Word::SkipDest},
-        {"footer", Word::SkipDest},
-        {"footerl", Word::SkipDest},
-        {"footerr", Word::SkipDest},
-        {"footerf", Word::SkipDest},
+        {"header", Word::HeaderFooter},
+        {"headerl", Word::HeaderFooter},
+        {"headerr", Word::HeaderFooter},
+        {"headerf", Word::HeaderFooter},
+        {"footer", Word::HeaderFooter},
+        {"footerl", Word::HeaderFooter},
+        {"footerr", Word::HeaderFooter},
+        {"footerf", Word::HeaderFooter},
         {"footnote", Word::SkipDest},
         {"annotation", Word::SkipDest},
         {"xe", Word::SkipDest},
@@ -288,6 +313,12 @@ const std::unordered_map<std::string_view, Word>& words() {
         {"rin", Word::RightIndent},
         {"sb", Word::SpaceBefore},
         {"sa", Word::SpaceAfter},
+        {"sl", Word::LineSpacing},
+        {"slmult", Word::LineMultiple},
+        {"tqr", Word::TabRight},
+        {"tqc", Word::TabCenter},
+        {"tqdec", Word::TabDecimal},
+        {"tx", Word::TabStop},
         {"intbl", Word::InTable},
         {"ls", Word::ListOverride},
         {"ilvl", Word::ListLevel},
@@ -299,10 +330,14 @@ const std::unordered_map<std::string_view, Word>& words() {
         {"pnlcrm", Word::PnLowerRoman},
         {"pnucrm", Word::PnUpperRoman},
         {"pnstart", Word::PnStart},
+        {"pntxtb", Word::PnTextBefore},
+        {"pntxta", Word::PnTextAfter},
         {"list", Word::List},
         {"listlevel", Word::ListLevelDef},
         {"levelnfc", Word::LevelNfc},
         {"levelnfcn", Word::LevelNfc},
+        {"leveltext", Word::LevelText},
+        {"levelstartat", Word::LevelStartAt},
         {"listid", Word::ListId},
         {"listoverride", Word::ListOverrideEntry},
         {"par", Word::Par},
@@ -451,8 +486,8 @@ QString hyperlinkTarget(const QString& instruction) {
 
 class Parser {
 public:
-    explicit Parser(const QByteArray& bytes)
-        : begin_(bytes.constData()), p_(begin_), end_(begin_ + bytes.size()) {}
+    Parser(const QByteArray& bytes, const BlockSink* sink)
+        : begin_(bytes.constData()), p_(begin_), end_(begin_ + bytes.size()), sink_(sink) {}
 
     Model run() {
         while (p_ < end_ && !done_) {
@@ -523,6 +558,8 @@ private:
         Group closing = std::move(cur_);
         cur_ = std::move(stack_.back());
         stack_.pop_back();
+        if (closing.dest == Dest::ListOverrideTable && cur_.dest != Dest::ListOverrideTable)
+            resolveLists();
         switch (closing.owner) {
             case Owner::Picture:
                 finishPicture(closing, cur_.dest == Dest::Normal);
@@ -544,6 +581,20 @@ private:
             case Owner::Pn:
                 cur_.para.pnKind = closing.para.pnKind;
                 cur_.para.pnStart = closing.para.pnStart;
+                cur_.para.pnBefore = closing.para.pnBefore;
+                cur_.para.pnAfter = closing.para.pnAfter;
+                break;
+            case Owner::PnTextBefore:
+                cur_.para.pnBefore = std::exchange(numberText_, QString());
+                break;
+            case Owner::PnTextAfter:
+                cur_.para.pnAfter = std::exchange(numberText_, QString());
+                break;
+            case Owner::LevelText:
+                commitLevelText();
+                break;
+            case Owner::Kept:
+                model_.keptGroups.append(begin_ + closing.start, endOffset - closing.start);
                 break;
             case Owner::None:
                 break;
@@ -640,12 +691,15 @@ private:
             case '_':
                 appendChar(0x2011);
                 break;
+            case '-':
+                appendChar(0x00AD);  // optional hyphen: a break only at a line's end
+                break;
             case '\n':
             case '\r':
                 breakParagraph();
                 break;
             default:
-                break;  // \- optional hyphen, \| \: index and formula marks
+                break;  // \| \: index and formula marks
         }
     }
 
@@ -677,6 +731,8 @@ private:
             case Dest::Normal:
             case Dest::FieldInstruction:
             case Dest::Marker:
+            case Dest::LevelText:
+            case Dest::PnText:
                 pending_.append(s, n);
                 break;
             case Dest::FontTable:
@@ -713,7 +769,8 @@ private:
         if (cur_.dest == Dest::FontTable) {
             fontName_.append(b);
         } else if (cur_.dest == Dest::Normal || cur_.dest == Dest::FieldInstruction ||
-                   cur_.dest == Dest::Marker) {
+                   cur_.dest == Dest::Marker || cur_.dest == Dest::LevelText ||
+                   cur_.dest == Dest::PnText) {
             pending_.append(b);
         }
     }
@@ -786,14 +843,18 @@ private:
             case Dest::Marker:
                 para_.marker += s;
                 break;
+            case Dest::LevelText:
+            case Dest::PnText:
+                numberText_ += s;
+                break;
             default:
                 break;
         }
     }
 
+    // Hidden text is kept in runs of its own; it is not shown nor extracted,
+    // only written back.
     void appendRunText(QStringView s) {
-        if (cur_.chr.hidden)
-            return;
         auto& runs = para_.runs;
         if (runs.empty() || runs.back().picture >= 0 || runs.back().field != cur_.link ||
             !(runs.back().chr == cur_.chr)) {
@@ -845,8 +906,19 @@ private:
             Block block;
             block.paragraph = std::move(para_);
             model_.blocks.push_back(std::move(block));
+            handOver();
         }
         para_ = Paragraph();
+    }
+
+    // With a sink, finished blocks leave as soon as they are complete, so
+    // memory holds one paragraph or table at a time however long the file.
+    void handOver() {
+        if (sink_ == nullptr)
+            return;
+        for (const Block& block : model_.blocks)
+            (*sink_)(model_, block);
+        model_.blocks.clear();
     }
 
     void finishCell() {
@@ -900,6 +972,7 @@ private:
         }
         finishRow();
         resolveLists();
+        handOver();
     }
 
     void finishPicture(const Group& closing, bool show) {
@@ -936,7 +1009,17 @@ private:
         red_ = green_ = blue_ = 0;
     }
 
+    // "\'02\'00.;": a length, then the text with level numbers as 0-8.
+    void commitLevelText() {
+        QString text = std::exchange(numberText_, QString());
+        if (listDefs_.empty() || listDefs_.back().second.empty() || text.isEmpty())
+            return;
+        const qsizetype length = std::min<qsizetype>(text.at(0).unicode(), text.size() - 1);
+        listDefs_.back().second.back().text = text.mid(1, length);
+    }
+
     void resolveLists() {
+        model_.lists.clear();
         for (const auto& [ls, listId] : overrides_) {
             ListLevels levels;
             levels.overrideNumber = ls;
@@ -972,18 +1055,12 @@ private:
             --skip_;
             return;
         }
-        const bool on = !hasParam || param != 0;
         switch (cur_.dest) {
             case Dest::FontTable:
                 fontTableWord(word, param);
                 return;
             case Dest::ColorTable:
-                if (word == Word::Red)
-                    red_ = std::clamp(param, 0, 255), colorSet_ = true;
-                if (word == Word::Green)
-                    green_ = std::clamp(param, 0, 255), colorSet_ = true;
-                if (word == Word::Blue)
-                    blue_ = std::clamp(param, 0, 255), colorSet_ = true;
+                colorTableWord(word, param);
                 return;
             case Dest::Picture:
                 pictureWord(word, param);
@@ -999,13 +1076,7 @@ private:
                 listTableWord(word, param);
                 return;
             case Dest::ListOverrideTable:
-                if (word == Word::ListOverrideEntry)
-                    overrides_.emplace_back(0, 0);
-                if (!overrides_.empty() && word == Word::ListId)
-                    overrides_.back().second = param;
-                if (!overrides_.empty() && word == Word::ListOverride) {
-                    overrides_.back().first = param;
-                }
+                listOverrideWord(word, param);
                 return;
             case Dest::Pn:
                 pnWord(word, param);
@@ -1013,9 +1084,17 @@ private:
             default:
                 break;
         }
+        const bool on = !hasParam || param != 0;
+        if (documentWord(word, param) || destinationWord(word) ||
+            characterWord(word, hasParam, param, on) || paragraphWord(word, param, on)) {
+            return;
+        }
+        textWord(word, param);
+    }
+
+    // The document's code page and default font.
+    bool documentWord(Word word, int param) {
         switch (word) {
-            case Word::Unknown:
-                break;
             case Word::Ansi:
                 model_.documentCodepage = 1252;
                 break;
@@ -1037,6 +1116,15 @@ private:
                 if (cur_.chr.font < 0)
                     cur_.chr.font = param;
                 break;
+            default:
+                return false;
+        }
+        return true;
+    }
+
+    // Words that open a destination: tables of the header, pictures, fields, list markers.
+    bool destinationWord(Word word) {
+        switch (word) {
             case Word::FontTable:
                 enterDestination(Dest::FontTable);
                 fontNumber_ = -1;
@@ -1050,6 +1138,12 @@ private:
                 break;
             case Word::ListOverrideTable:
                 enterDestination(Dest::ListOverrideTable);
+                break;
+            case Word::HeaderFooter:
+                // Not shown, but given back as it was when the notes are saved.
+                if (cur_.dest == Dest::Normal)
+                    cur_.owner = Owner::Kept;
+                enterDestination(Dest::Skip);
                 break;
             case Word::SkipDest:
                 enterDestination(Dest::Skip);
@@ -1115,6 +1209,15 @@ private:
             case Word::Ud:
             case Word::ShapePicture:
                 break;
+            default:
+                return false;
+        }
+        return true;
+    }
+
+    // Character formatting.
+    bool characterWord(Word word, bool hasParam, int param, bool on) {
+        switch (word) {
             case Word::Font:
                 cur_.chr.font = param;
                 break;
@@ -1162,6 +1265,15 @@ private:
             case Word::NoSuperSub:
                 cur_.chr.vertical = 0;
                 break;
+            default:
+                return false;
+        }
+        return true;
+    }
+
+    // Paragraph formatting.
+    bool paragraphWord(Word word, int param, bool on) {
+        switch (word) {
             case Word::Pard:
                 cur_.para = ParaState();
                 break;
@@ -1192,6 +1304,26 @@ private:
             case Word::SpaceAfter:
                 cur_.para.spaceAfter = std::max(0, twips(param));
                 break;
+            case Word::LineSpacing:
+                cur_.para.lineSpacing = twips(param);
+                break;
+            case Word::LineMultiple:
+                cur_.para.lineMultiple = on;
+                break;
+            case Word::TabRight:
+                tabKind_ = TabKind::Right;
+                break;
+            case Word::TabCenter:
+                tabKind_ = TabKind::Center;
+                break;
+            case Word::TabDecimal:
+                tabKind_ = TabKind::Decimal;
+                break;
+            case Word::TabStop:
+                if (cur_.para.tabs.size() < 64)
+                    cur_.para.tabs.push_back(TabStop{twips(param), tabKind_});
+                tabKind_ = TabKind::Left;
+                break;
             case Word::InTable:
                 cur_.para.inTable = on;
                 break;
@@ -1201,6 +1333,15 @@ private:
             case Word::ListLevel:
                 cur_.para.listLevel = std::clamp(param, 0, 8);
                 break;
+            default:
+                return false;
+        }
+        return true;
+    }
+
+    // Breaks, table structure and special characters.
+    void textWord(Word word, int param) {
+        switch (word) {
             case Word::Par:
             case Word::Page:
             case Word::Sect:
@@ -1281,6 +1422,28 @@ private:
             default:
                 break;
         }
+    }
+
+    void colorTableWord(Word word, int param) {
+        int* component = word == Word::Red     ? &red_
+                         : word == Word::Green ? &green_
+                         : word == Word::Blue  ? &blue_
+                                               : nullptr;
+        if (component != nullptr) {
+            *component = std::clamp(param, 0, 255);
+            colorSet_ = true;
+        }
+    }
+
+    void listOverrideWord(Word word, int param) {
+        if (word == Word::ListOverrideEntry)
+            overrides_.emplace_back(0, 0);
+        if (overrides_.empty())
+            return;
+        if (word == Word::ListId)
+            overrides_.back().second = param;
+        if (word == Word::ListOverride)
+            overrides_.back().first = param;
     }
 
     static int twips(int value) { return std::clamp(value, -31680, 31680); }
@@ -1374,17 +1537,26 @@ private:
     void listTableWord(Word word, int param) {
         switch (word) {
             case Word::List:
-                listDefs_.emplace_back(0, std::vector<ListKind>());
+                listDefs_.emplace_back(0, std::vector<ListLevel>());
                 break;
             case Word::ListLevelDef:
                 if (!listDefs_.empty() && listDefs_.back().second.size() < 9) {
-                    listDefs_.back().second.push_back(ListKind::Decimal);
+                    listDefs_.back().second.emplace_back();
                 }
                 break;
             case Word::LevelNfc:
                 if (!listDefs_.empty() && !listDefs_.back().second.empty()) {
-                    listDefs_.back().second.back() = kindForNfc(param);
+                    listDefs_.back().second.back().kind = kindForNfc(param);
                 }
+                break;
+            case Word::LevelStartAt:
+                if (!listDefs_.empty() && !listDefs_.back().second.empty())
+                    listDefs_.back().second.back().start = std::clamp(param, 0, 32767);
+                break;
+            case Word::LevelText:
+                numberText_.clear();
+                cur_.owner = Owner::LevelText;
+                enterDestination(Dest::LevelText);
                 break;
             case Word::ListId:
                 if (!listDefs_.empty())
@@ -1423,6 +1595,12 @@ private:
             case Word::PnStart:
                 cur_.para.pnStart = std::max(param, 0);
                 break;
+            case Word::PnTextBefore:
+            case Word::PnTextAfter:
+                numberText_.clear();
+                cur_.owner = word == Word::PnTextBefore ? Owner::PnTextBefore : Owner::PnTextAfter;
+                enterDestination(Dest::PnText);
+                break;
             default:
                 break;
         }
@@ -1431,12 +1609,14 @@ private:
     const char* begin_;
     const char* p_;
     const char* end_;
+    const BlockSink* sink_;
     bool done_ = false;
     bool star_ = false;
     int skip_ = 0;  // \uN fallback characters still to drop
     int overflow_ = 0;
     int nibble_ = -1;
     int footnotes_ = 0;
+    TabKind tabKind_ = TabKind::Left;  // of the next \tx
 
     Model model_;
     Group cur_;
@@ -1459,8 +1639,9 @@ private:
     bool colorSet_ = false;
     int red_ = 0, green_ = 0, blue_ = 0;
 
-    std::vector<std::pair<int, std::vector<ListKind>>> listDefs_;  // listid, levels
-    std::vector<std::pair<int, int>> overrides_;                   // ls, listid
+    std::vector<std::pair<int, std::vector<ListLevel>>> listDefs_;  // listid, levels
+    QString numberText_;                          // \leveltext, \pntxtb or \pntxta being read
+    std::vector<std::pair<int, int>> overrides_;  // ls, listid
 };
 
 }  // namespace
@@ -1487,16 +1668,25 @@ const QColor* Model::color(int index) const {
     return colors[index].isValid() ? &colors[index] : nullptr;
 }
 
-ListKind Model::listKind(const ParaState& para) const {
-    if (para.listOverride > 0) {
-        for (const ListLevels& list : lists) {
-            if (list.overrideNumber == para.listOverride) {
-                if (static_cast<std::size_t>(para.listLevel) < list.levels.size()) {
-                    return list.levels[para.listLevel];
-                }
-                return ListKind::Decimal;
-            }
+const ListLevel* Model::listLevel(const ParaState& para) const {
+    if (para.listOverride <= 0)
+        return nullptr;
+    for (const ListLevels& list : lists) {
+        if (list.overrideNumber == para.listOverride) {
+            if (static_cast<std::size_t>(para.listLevel) < list.levels.size())
+                return &list.levels[para.listLevel];
+            return nullptr;
         }
+    }
+    return nullptr;
+}
+
+ListKind Model::listKind(const ParaState& para) const {
+    if (const ListLevel* level = listLevel(para))
+        return level->kind;
+    for (const ListLevels& list : lists) {
+        if (para.listOverride > 0 && list.overrideNumber == para.listOverride)
+            return ListKind::Decimal;
     }
     return para.pnKind;
 }
@@ -1508,8 +1698,12 @@ bool looksLikeRtf(const QByteArray& bytes) {
     return view.startsWith("{\\rtf");
 }
 
+void parse(const QByteArray& bytes, const BlockSink& sink) {
+    Parser(bytes, &sink).run();
+}
+
 Model parse(const QByteArray& bytes) {
-    Model model = Parser(bytes).run();
+    Model model = Parser(bytes, nullptr).run();
     model.sourceBytes = bytes.size();
     return model;
 }

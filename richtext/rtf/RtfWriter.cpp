@@ -13,18 +13,17 @@
 #include <QTextList>
 #include <QTextTable>
 #include <QUrl>
+#include <array>
 #include <cmath>
 #include <map>
 
 #include "richtext/Rtf.h"
-#include "richtext/rtf/Codepage.h"
 #include "richtext/rtf/RtfFormats.h"
+#include "store/Windows1252.h"
 
 namespace vantor::richtext {
 
 namespace {
-
-using rtf::Codepage;
 
 constexpr double kTwipsPerPixel = 15.0;
 constexpr int kDefaultTableWidth = 9360;  // twips: 6.5 inches
@@ -43,15 +42,17 @@ void appendEscaped(QByteArray& out, QStringView text) {
             out += "\\tab ";
         } else if (ch == QChar::LineSeparator) {
             out += "\\line ";
+        } else if (ch == 0x00AD) {
+            out += "\\-";
         } else if (ch < 0x20) {
             continue;
         } else if (ch < 0x80) {
             out += char(ch);
-        } else if (const unsigned char b = Codepage::toWindows1252(ch); b != 0) {
+        } else if (const auto b = store::unicodeToWindows1252(ch)) {
             static constexpr char kHex[] = "0123456789abcdef";
             out += "\\'";
-            out += kHex[b >> 4];
-            out += kHex[b & 15];
+            out += kHex[*b >> 4];
+            out += kHex[*b & 15];
         } else {
             out += "\\u" + QByteArray::number(static_cast<short>(ch)) + '?';
         }
@@ -123,9 +124,10 @@ public:
                    ';';
         }
         out += "}\r\n";
-        if (!lists_.empty())
+        if (!groups_.empty())
             out += listTables();
         out += "{\\*\\generator Vantorwick;}\\viewkind4\r\n";
+        out += document_.rootFrame()->frameFormat().property(rtf::kKeptGroups).toByteArray();
         out += body_;
         out += "}\r\n";
         return out;
@@ -217,11 +219,36 @@ private:
         twipsWord("\\ri", format.rightMargin());
         twipsWord("\\sb", format.topMargin());
         twipsWord("\\sa", format.bottomMargin());
+        switch (format.lineHeightType()) {
+            case QTextBlockFormat::ProportionalHeight:
+                props += "\\sl" + QByteArray::number(std::lround(format.lineHeight() * 2.4)) +
+                         "\\slmult1";
+                break;
+            case QTextBlockFormat::MinimumHeight:
+                props += "\\sl" + QByteArray::number(toTwips(format.lineHeight())) + "\\slmult0";
+                break;
+            case QTextBlockFormat::FixedHeight:
+                props += "\\sl-" + QByteArray::number(toTwips(format.lineHeight())) + "\\slmult0";
+                break;
+            default:
+                break;
+        }
+        for (const QTextOption::Tab& tab : format.tabPositions()) {
+            if (tab.type == QTextOption::RightTab)
+                props += "\\tqr";
+            else if (tab.type == QTextOption::CenterTab)
+                props += "\\tqc";
+            else if (tab.type == QTextOption::DelimiterTab)
+                props += "\\tqdec";
+            props += "\\tx" + QByteArray::number(toTwips(tab.position));
+        }
         QTextList* list = block.textList();
         if (list != nullptr) {
-            const int number = listNumber(list);
-            const int level = std::clamp(list->format().indent() - 1, 0, 8);
-            props += "\\ls" + QByteArray::number(number) + "\\ilvl" + QByteArray::number(level);
+            // The old-style numbering first, for RichEdit: after \\ls it would
+            // take the place of the list table in other readers.
+            props.insert(5, pnGroup(list));
+            props += "\\ls" + QByteArray::number(listNumber(list) + 1) + "\\ilvl" +
+                     QByteArray::number(levelOf(list));
         }
         if (props != paraProps_ || list != nullptr || inTable) {
             body_ += props;
@@ -233,21 +260,29 @@ private:
         writeRuns(block);
     }
 
+    // The number as the reader of \\pntext or \\listtext shows it.
     void writeListMarker(const QTextBlock& block, QTextList* list) {
-        const QTextListFormat::Style style = list->format().style();
-        QString marker = list->itemText(block);
-        if (nfcFor(style) == 23)
+        ListGroup& group = groups_[listNumber(list)];
+        const int level = levelOf(list);
+        group.counters[level] = list->itemNumber(block) + startOf(list);
+        std::fill(group.counters.begin() + level + 1, group.counters.end(), 0);
+        QString marker;
+        if (isBullet(list)) {
             marker = QString(QChar(0x2022));
+        } else {
+            for (const QChar c : levelText(list)) {
+                if (c.unicode() >= 9) {
+                    marker += c;
+                    continue;
+                }
+                const int at = c.unicode();
+                QTextList* owner = group.levels[at] != nullptr ? group.levels[at] : list;
+                marker += numberText(std::max(group.counters[at], 1), owner->format().style());
+            }
+        }
         body_ += "{\\pntext ";
         appendEscaped(body_, marker);
-        body_ += "\\tab}{\\*\\pn";
-        body_ += pnWordFor(style);
-        body_ += "\\pnindent0";
-        if (nfcFor(style) == 23) {
-            body_ += "{\\pntxtb\\u8226?}}";
-        } else {
-            body_ += "\\pnstart1{\\pntxta .}}";
-        }
+        body_ += "\\tab}";
     }
 
     void writeRuns(const QTextBlock& block) {
@@ -263,7 +298,13 @@ private:
                     openFieldGroup(field);
             }
             writeStyle(styleFor(format));
-            if (format.isImageFormat()) {
+            if (format.objectType() == rtf::kHiddenTextObject) {
+                for (qsizetype i = 0; i < fragment.text().size(); ++i) {
+                    body_ += "{\\v ";
+                    appendEscaped(body_, format.property(rtf::kHiddenText).toString());
+                    body_ += '}';
+                }
+            } else if (format.isImageFormat()) {
                 for (qsizetype i = 0; i < fragment.text().size(); ++i) {
                     writePicture(format.toImageFormat());
                 }
@@ -398,31 +439,147 @@ private:
 
     // ---- lists
 
+    // The levels of one list of the file (or one list of ours) share a
+    // \\ls number and a list table entry.
+    struct ListGroup {
+        int fileGroup = 0;
+        std::array<QTextList*, 9> levels{};
+        std::array<int, 9> counters{};
+    };
+
+    static int levelOf(const QTextList* list) {
+        return std::clamp(list->format().indent() - 1, 0, 8);
+    }
+
+    static bool isBullet(const QTextList* list) { return nfcFor(list->format().style()) == 23; }
+
+    static int startOf(const QTextList* list) {
+        const QVariant start = list->format().property(rtf::kListStart);
+        return start.isValid() ? start.toInt() : 1;
+    }
+
+    // The level's number text with the levels' numbers as U+0000-U+0008.
+    static QString levelText(const QTextList* list) {
+        const QTextListFormat format = list->format();
+        const QString kept = format.property(rtf::kListLevelText).toString();
+        if (!kept.isEmpty())
+            return kept;
+        const QString suffix = format.hasProperty(QTextFormat::ListNumberSuffix)
+                                   ? format.numberSuffix()
+                                   : QStringLiteral(".");
+        return format.numberPrefix() + QChar(char16_t(levelOf(list))) + suffix;
+    }
+
+    static QString numberText(int n, QTextListFormat::Style style) {
+        switch (style) {
+            case QTextListFormat::ListLowerAlpha:
+            case QTextListFormat::ListUpperAlpha: {
+                QString letters;
+                for (int k = n; k > 0; k = (k - 1) / 26)
+                    letters.prepend(QChar(u'a' + (k - 1) % 26));
+                return style == QTextListFormat::ListUpperAlpha ? letters.toUpper() : letters;
+            }
+            case QTextListFormat::ListLowerRoman:
+            case QTextListFormat::ListUpperRoman: {
+                static const std::pair<int, const char*> kRoman[] = {
+                    {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"},
+                    {90, "xc"},  {50, "l"},   {40, "xl"}, {10, "x"},   {9, "ix"},
+                    {5, "v"},    {4, "iv"},   {1, "i"}};
+                QString roman;
+                int rest = std::min(n, 3999);
+                for (const auto& [value, digits] : kRoman) {
+                    for (; rest >= value; rest -= value)
+                        roman += QLatin1StringView(digits);
+                }
+                return style == QTextListFormat::ListUpperRoman ? roman.toUpper() : roman;
+            }
+            default:
+                return QString::number(n);
+        }
+    }
+
+    QByteArray pnGroup(const QTextList* list) const {
+        QByteArray pn = "{\\*\\pn";
+        pn += pnWordFor(list->format().style());
+        pn += "\\pnindent0";
+        if (isBullet(list))
+            return pn + "{\\pntxtb\\u8226?}}";
+        pn += "\\pnstart" + QByteArray::number(startOf(list));
+        const QTextListFormat format = list->format();
+        if (!format.numberPrefix().isEmpty()) {
+            pn += "{\\pntxtb ";
+            appendEscaped(pn, format.numberPrefix());
+            pn += '}';
+        }
+        const QString suffix = format.hasProperty(QTextFormat::ListNumberSuffix)
+                                   ? format.numberSuffix()
+                                   : QStringLiteral(".");
+        pn += "{\\pntxta ";
+        appendEscaped(pn, suffix);
+        return pn + "}}";
+    }
+
+    // The list's index in groups_.
     int listNumber(QTextList* list) {
-        const auto found = listNumbers_.find(list);
-        if (found != listNumbers_.end())
+        if (const auto found = listNumbers_.find(list); found != listNumbers_.end())
             return found->second;
-        lists_.push_back(list);
-        const int number = static_cast<int>(lists_.size());
+        const int fileGroup = list->format().property(rtf::kListGroup).toInt();
+        int number = -1;
+        for (std::size_t i = 0; fileGroup > 0 && i < groups_.size(); ++i) {
+            if (groups_[i].fileGroup == fileGroup && groups_[i].levels[levelOf(list)] == nullptr)
+                number = static_cast<int>(i);
+        }
+        if (number < 0) {
+            groups_.emplace_back();
+            groups_.back().fileGroup = fileGroup;
+            number = static_cast<int>(groups_.size() - 1);
+        }
+        groups_[number].levels[levelOf(list)] = list;
         listNumbers_.emplace(list, number);
         return number;
+    }
+
+    static QByteArray levelTextGroup(const QString& text) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        auto hexByte = [](int value) {
+            return QByteArray("\\'") + kHex[(value >> 4) & 15] + kHex[value & 15];
+        };
+        QByteArray group = "{\\leveltext" + hexByte(int(std::min<qsizetype>(text.size(), 255)));
+        QByteArray numbers = "{\\levelnumbers";
+        for (qsizetype i = 0; i < text.size() && i < 255; ++i) {
+            if (text.at(i).unicode() < 9) {
+                group += hexByte(text.at(i).unicode());
+                numbers += hexByte(int(i + 1));
+            } else {
+                appendEscaped(group, QStringView(text).sliced(i, 1));
+            }
+        }
+        return group + ";}" + numbers + ";}";
     }
 
     QByteArray listTables() const {
         QByteArray table = "{\\*\\listtable";
         QByteArray overrides = "{\\*\\listoverridetable";
-        for (std::size_t i = 0; i < lists_.size(); ++i) {
+        for (std::size_t i = 0; i < groups_.size(); ++i) {
+            const ListGroup& group = groups_[i];
             const QByteArray id = QByteArray::number(qsizetype(i + 1));
-            const int nfc = nfcFor(lists_[i]->format().style());
+            QTextList* model = nullptr;
+            for (QTextList* list : group.levels)
+                model = model != nullptr ? model : list;
             table += "{\\list\\listtemplateid" + id;
             for (int level = 0; level < 9; ++level) {
+                QTextList* list = group.levels[level];
+                const QTextList* shown = list != nullptr ? list : model;
+                const int nfc = nfcFor(shown->format().style());
                 table += "{\\listlevel\\levelnfc" + QByteArray::number(nfc) + "\\levelnfcn" +
-                         QByteArray::number(nfc) + "\\leveljc0\\levelfollow0\\levelstartat1";
+                         QByteArray::number(nfc) + "\\leveljc0\\levelfollow0\\levelstartat" +
+                         QByteArray::number(list != nullptr ? startOf(list) : 1);
                 if (nfc == 23) {
                     table += "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}";
+                } else if (list != nullptr) {
+                    table += levelTextGroup(levelText(list));
                 } else {
-                    table += "{\\leveltext\\'02\\'0" + QByteArray::number(level) +
-                             ".;}{\\levelnumbers\\'01;}";
+                    table += levelTextGroup(QChar(char16_t(level)) + QStringLiteral("."));
                 }
                 table += "\\fi-360\\li" + QByteArray::number(720 * (level + 1)) + '}';
             }
@@ -499,7 +656,7 @@ private:
     std::map<QString, int> fontIndex_;
     std::vector<QRgb> colors_;
     std::map<QRgb, int> colorIndex_;
-    std::vector<QTextList*> lists_;
+    std::vector<ListGroup> groups_;
     std::map<QTextList*, int> listNumbers_;
 };
 

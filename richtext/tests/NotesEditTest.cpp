@@ -1,6 +1,8 @@
 // The notes control: link text, link detection and clicks, find, Remove
 // Format, text limit, attributes, the selection hint and the pop-up menu.
 
+#include <sys/stat.h>
+
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,7 @@
 #include "platform/Errors.h"
 #include "richtext/NotesEdit.h"
 #include "richtext/Rtf.h"
+#include "testsupport/ScriptedPrompts.h"
 
 using namespace vantor::richtext;
 
@@ -82,6 +85,8 @@ private slots:
     void removeFormat_nothingSelected_changesNothing();
     void removeFormat_scratchFileUnwritable_notesUnchanged();
 
+    void loadNotesFile_showsTheNotes();
+    void loadNotesFile_tooLargeOrNotAFile_refusedWithAMessage();
     void textLimit_cutsTypingAndPasting();
     void typingAndCurrentAttributes();
     void selectionLengthHint();
@@ -366,6 +371,46 @@ void NotesEditTest::removeFormat_scratchFileUnwritable_notesUnchanged() {
 
     QCOMPARE(edit_->toHtml(), before);
     QVERIFY(QDir(blocker).removeRecursively());
+}
+
+void NotesEditTest::loadNotesFile_showsTheNotes() {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("notes.rtf");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("{\\rtf1\\ansi Case \\b notes\\b0 .}");
+    file.close();
+    ScriptedPrompts prompts;
+    QVERIFY(edit_->loadNotesFile(path));
+    QCOMPARE(edit_->toPlainText(), QStringLiteral("Case notes."));
+    QVERIFY(!edit_->document()->isModified());
+    QVERIFY(prompts.messages().empty());
+}
+
+// A file past the limit is refused before a byte is read (the sparse file
+// would take gigabytes as a document); a FIFO is never opened for reading.
+void NotesEditTest::loadNotesFile_tooLargeOrNotAFile_refusedWithAMessage() {
+    QTemporaryDir folder;
+    const QString large = folder.filePath("large.rtf");
+    QFile file(large);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(kMaxShownNotesBytes + 1));
+    file.close();
+    const QString fifo = folder.filePath("notes.fifo");
+    QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+
+    for (const auto& [path, reason] : {std::pair{large, QStringLiteral("too large to show")},
+                                       std::pair{fifo, QStringLiteral("not a regular file")}}) {
+        ScriptedPrompts prompts;
+        prompts.answer(Answer::Ok);
+        edit_->setPlainText(QStringLiteral("earlier notes"));
+        QVERIFY(!edit_->loadNotesFile(path));
+        QVERIFY(edit_->toPlainText().isEmpty());
+        QCOMPARE(prompts.messages().size(), std::size_t(1));
+        QVERIFY2(prompts.messages().front().text.contains(reason),
+                 qPrintable(prompts.messages().front().text));
+        QVERIFY(prompts.messages().front().text.contains(path));
+    }
 }
 
 void NotesEditTest::textLimit_cutsTypingAndPasting() {

@@ -99,6 +99,40 @@ TEST(RtfReaderTest, decodesTextAsTheWritingProgramMeantIt) {
     }
 }
 
+// Every code page a file may name: the document's (\mac, \pc, \pca,
+// \ansicpgN for Windows, DOS and Mac pages) and a font's Mac character sets.
+TEST(RtfReaderTest, readsWindowsDosAndMacCodePages) {
+    const TextCase cases[] = {
+        {"mac", R"({\rtf1\mac caf\'8e \'d2\'d3})", "café “”\n"},
+        {"pc", R"({\rtf1\pc caf\'82 \'9c})", "café £\n"},
+        {"pca", R"({\rtf1\pca caf\'82 \'9b})", "café ø\n"},
+        {"dos_greek", R"({\rtf1\ansi\ansicpg737 \'80\'98})", "Αα\n"},
+        {"dos_cyrillic", R"({\rtf1\ansi\ansicpg866 \'84\'a5\'ab\'ae})", "Дело\n"},
+        {"windows_baltic", R"({\rtf1\ansi\ansicpg1257 \'d0})", "Š\n"},
+        {"mac_cyrillic_page", R"({\rtf1\ansi\ansicpg10007 \'84\'e5\'eb\'ee})", "Дело\n"},
+        {"mac_central_european_page", R"({\rtf1\ansi\ansicpg10029 \'c4})", "ń\n"},
+        {"fcharset77_mac_roman", R"({\rtf1\ansi{\fonttbl{\f0\fcharset77 Geneva;}}\f0 \'8e})",
+         "é\n"},
+        {"fcharset78_mac_japanese",
+         R"({\rtf1\mac{\fonttbl{\f0\fcharset78 Osaka;}}\f0 \'93\'fa\'96\'7b\'8c\'ea})", "日本語\n"},
+        {"fcharset79_mac_korean", R"({\rtf1\mac{\fonttbl{\f0\fcharset79 K;}}\f0 \'c7\'d1})",
+         "한\n"},
+        {"fcharset80_mac_simplified_chinese",
+         R"({\rtf1\mac{\fonttbl{\f0\fcharset80 S;}}\f0 \'d6\'d0\'ce\'c4})", "中文\n"},
+        {"fcharset81_mac_traditional_chinese",
+         R"({\rtf1\mac{\fonttbl{\f0\fcharset81 T;}}\f0 \'a4\'a4\'a4\'e5})", "中文\n"},
+        {"fcharset83_mac_hebrew", R"({\rtf1\mac{\fonttbl{\f0\fcharset83 H;}}\f0 \'f9\'ec})",
+         "של\n"},
+        {"fcharset85_mac_greek", R"({\rtf1\mac{\fonttbl{\f0\fcharset85 G;}}\f0 \'c4})", "Ρ\n"},
+        {"fcharset88_mac_central_european", R"({\rtf1\mac{\fonttbl{\f0\fcharset88 C;}}\f0 \'c4})",
+         "ń\n"},
+        {"fcharset89_mac_cyrillic", R"({\rtf1\mac{\fonttbl{\f0\fcharset89 C;}}\f0 \'80})", "А\n"},
+    };
+    for (const TextCase& c : cases) {
+        EXPECT_EQ(textOf(c.rtf).toStdString(), std::string(c.text)) << c.name;
+    }
+}
+
 TEST(RtfReaderTest, plainTextFilesAreUtf8WhenValidElseWindows1252) {
     EXPECT_EQ(rtfToPlainText(fixture("plain_utf8.txt")), u"Plain notes line one\nCafé € second\n");
     EXPECT_EQ(rtfToPlainText(fixture("plain_cp1252.txt")),

@@ -1,7 +1,7 @@
 // The shared samples written by WordPad, Word, LibreOffice, TextEdit and
 // others: our text must agree with LibreOffice's reading (letters and digits
 // compared) on at least 95% of them, and every one must load, save and load
-// to the same document.
+// to the same document with exactly the same text.
 
 #include <gtest/gtest.h>
 
@@ -70,7 +70,7 @@ TEST(RtfSamplesTest, everySampleLoadsAndRoundTrips) {
         readRtf(saved, second);
         EXPECT_EQ(describe(second).toStdString(), describe(first).toStdString())
             << name.toStdString();
-        EXPECT_EQ(lettersAndDigits(second.toPlainText()), lettersAndDigits(first.toPlainText()))
+        EXPECT_EQ(second.toPlainText().toStdString(), first.toPlainText().toStdString())
             << name.toStdString();
     }
 }

@@ -86,11 +86,16 @@ void describeBlock(QString& out, const QTextBlock& block, const QString& indent)
                         .arg(f.textIndent())
                         .arg(f.topMargin())
                         .arg(f.bottomMargin());
+    if (f.lineHeightType() != QTextBlockFormat::SingleHeight)
+        out += QStringLiteral(" line=%1/%2").arg(f.lineHeightType()).arg(f.lineHeight());
+    for (const QTextOption::Tab& tab : f.tabPositions())
+        out += QStringLiteral(" tab=%1/%2").arg(int(tab.type)).arg(tab.position);
     if (QTextList* list = block.textList()) {
-        out += QStringLiteral(" list=%1/%2 item=%3")
+        out += QStringLiteral(" list=%1/%2 item=%3 '%4'")
                    .arg(int(list->format().style()))
                    .arg(list->format().indent())
-                   .arg(list->itemNumber(block));
+                   .arg(list->itemNumber(block))
+                   .arg(list->itemText(block));
     }
     out += u']';
     for (auto it = block.begin(); !it.atEnd(); ++it) {

@@ -133,10 +133,93 @@ TEST(RtfWriterTest, roundTripsEditsMadeInTheNotesControl) {
     EXPECT_TRUE(text.contains(u"{b,pt=14}Heading")) << text.toStdString();
     EXPECT_TRUE(text.contains(u"{href=file:///R:/Case/a b.pdf#page=2}link")) << text.toStdString();
     EXPECT_TRUE(text.contains(u"{s,bg=#00ff00}marked")) << text.toStdString();
-    EXPECT_TRUE(text.contains(u"list=-8/1 item=1]{}second")) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"list=-8/1 item=1 'II.']{}second")) << text.toStdString();
     EXPECT_TRUE(text.contains(u"table 2x2")) << text.toStdString();
     EXPECT_TRUE(text.contains(u"{image 10x8 pngblip")) << text.toStdString();
     EXPECT_EQ(reread.toPlainText(), document.toPlainText());
+}
+
+// The number text a file gives is what we show and write back: Word's
+// "1 INTRODUCTION" (no dot), outline numbers "1.1", WordPad's "1)", a list
+// starting at 3.
+TEST(RtfWriterTest, listNumbersKeepTheirTextThroughLoadAndSave) {
+    struct Case {
+        const char* name;
+        QByteArray rtf;
+        QString text;
+    };
+    const QByteArray table =
+        R"({\*\listtable{\list{\listlevel\levelnfc0\levelstartat1{\leveltext\'01\'00;})"
+        R"({\levelnumbers\'01;}}{\listlevel\levelnfc4{\leveltext\'03\'00.\'01;})"
+        R"({\levelnumbers\'01\'03;}}\listid5}{\list{\listlevel\levelnfc2\levelstartat3)"
+        R"({\leveltext\'02(\'00;}}\listid6}})"
+        R"({\*\listoverridetable{\listoverride\listid5\ls1}{\listoverride\listid6\ls2}})";
+    for (const Case& c : std::vector<Case>{
+             {"word headings",
+              R"({\rtf1)" + table +
+                  R"(\pard\ls1 {\listtext 1\tab}INTRODUCTION\par)"
+                  R"(\pard\ls1\ilvl1 {\listtext 1.a\tab}Scope\par)"
+                  R"(\pard\ls1 {\listtext 2\tab}PURPOSE\par})",
+              "1 INTRODUCTION\n1.a Scope\n2 PURPOSE\n"},
+             {"start and prefix",
+              R"({\rtf1)" + table +
+                  R"(\pard\ls2 {\listtext (iii\tab}one\par\pard\ls2 {\listtext (iv\tab}two\par})",
+              "(iii one\n(iv two\n"},
+             {"wordpad",
+              R"({\rtf1{\pntext 1)\tab}{\*\pn\pnlvlbody\pndec\pnstart1{\pntxta )}}one\par)"
+              R"({\pntext 2)\tab}{\*\pn\pnlvlbody\pndec\pnstart1{\pntxta )}}two\par})",
+              "1) one\n2) two\n"},
+         }) {
+        EXPECT_EQ(rtfToPlainText(c.rtf), c.text) << c.name;
+        QTextDocument loaded;
+        readRtf(c.rtf, loaded);
+        const QByteArray saved = writeRtf(loaded);
+        EXPECT_EQ(rtfToPlainText(saved), c.text) << c.name << "\n" << saved.toStdString();
+        QTextDocument again;
+        readRtf(saved, again);
+        EXPECT_EQ(describe(again).toStdString(), describe(loaded).toStdString()) << c.name;
+    }
+    QTextDocument loaded;
+    readRtf(R"({\rtf1{\*\listtable{\list{\listlevel\levelnfc0{\leveltext\'01\'00;}}\listid1}})"
+            R"({\*\listoverridetable{\listoverride\listid1\ls1}}\pard\ls1 INTRO\par})",
+            loaded);
+    EXPECT_EQ(loaded.begin().textList()->itemText(loaded.begin()), QStringLiteral("1"));
+}
+
+// What the reader shows, the writer keeps: superscript and subscript, tab
+// stops, line and paragraph spacing, tables as rows of cells; a header and a
+// footer the control cannot show go back as they were read.
+TEST(RtfWriterTest, keepsWhatTheReaderShows) {
+    const QByteArray header = R"({\header \pard\qc Case 12/34\par})";
+    const QByteArray footer = R"({\footerf \pard Page {\field{\*\fldinst PAGE}{\fldrslt 1}}\par})";
+    const QByteArray rtf =
+        R"({\rtf1\ansi{\fonttbl{\f0 Arial;}})" + header + footer +
+        R"(\pard\sb120\sa240\sl360\slmult1 E = mc{\super 2} and H{\sub 2}O\par)"
+        R"(\pard\tx1440\tqr\tx7200\tqc\tx4320\tqdec\tx5000\sl-300\slmult0 a\tab b\tab c\par)"
+        R"(\pard\sl280\slmult0 at least{\v  and hidden}\par)"
+        R"(\trowd\cellx2000\cellx4000\pard\intbl one\cell two\cell\row)"
+        R"(\trowd\cellx2000\cellx4000\pard\intbl three\cell four\cell\row\pard after\par})";
+    QTextDocument loaded;
+    readRtf(rtf, loaded);
+    const QByteArray saved = writeRtf(loaded);
+    const std::string out = saved.toStdString();
+    for (const char* kept : {"\\super", "\\sub", "\\sb120\\sa240\\sl360\\slmult1",
+                             "\\tx1440\\tqr\\tx7200\\tqc\\tx4320\\tqdec\\tx5000",
+                             "\\sl-300\\slmult0", "\\sl280\\slmult0", "\\trowd", "\\cellx2000",
+                             "one\\cell", "four\\cell", "\\row", "{\\v  and hidden}"}) {
+        EXPECT_NE(out.find(kept), std::string::npos) << kept << "\n" << out;
+    }
+    EXPECT_NE(out.find(header.toStdString() + footer.toStdString()), std::string::npos) << out;
+    QTextDocument again;
+    readRtf(saved, again);
+    EXPECT_EQ(describe(again).toStdString(), describe(loaded).toStdString());
+    EXPECT_EQ(again.toPlainText(), loaded.toPlainText());
+    const QString text = describe(loaded);
+    EXPECT_TRUE(text.contains(u"line=1/150")) << text.toStdString();  // proportional, 1.5 lines
+    EXPECT_TRUE(text.contains(u"tab=1/480")) << text.toStdString();   // right tab at 7200 twips
+    EXPECT_TRUE(text.contains(u"table 2x2")) << text.toStdString();
+    EXPECT_EQ(rtfToPlainText(saved), rtfToPlainText(rtf));
+    EXPECT_FALSE(rtfToPlainText(saved).contains(u"hidden"));
 }
 
 TEST(RtfWriterTest, emptyLastParagraphSurvives) {

@@ -197,6 +197,30 @@ TEST_F(SpellingSupportTest, marksAppearOnLoadAndGoWhenTheWordIsFixed) {
     EXPECT_EQ(cursor.charFormat().underlineStyle(), QTextCharFormat::NoUnderline);
 }
 
+// A long note is marked partly at once and the rest in the background;
+// once the background pass ends every misspelling carries its mark, and
+// edits made meanwhile are marked too.
+TEST_F(SpellingSupportTest, everyMisspellingIsMarkedOnceTheBackgroundPassEnds) {
+    constexpr int kParagraphs = 3000;
+    QString note;
+    for (int i = 0; i < kParagraphs; ++i)
+        note +=
+            QStringLiteral("The clinet wrote about the hearing on Monday, paragarph %1.\n").arg(i);
+    edit().setPlainText(note);
+    QTextCursor cursor(edit().document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("Typed meanwhile: adjurnment."));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !support_->markingPending(); }, 60000));
+    const Marks marks = support_->shownMarks();
+    ASSERT_EQ(marks.size(), std::size_t(2 * kParagraphs + 1));
+    const QString text = edit().toPlainText();
+    for (std::size_t i = 0; i + 1 < marks.size(); ++i) {
+        const QString word = text.mid(marks[i].first, marks[i].second);
+        EXPECT_TRUE(word == u"clinet" || word == u"paragarph") << i << word.toStdString();
+    }
+    EXPECT_EQ(text.mid(marks.back().first, marks.back().second), QStringLiteral("adjurnment"));
+}
+
 TEST_F(SpellingSupportTest, liveCorrectionFixesTheWordWhenItEnds) {
     writeBytes(addict_ / "Autocorrect.adu", "teh\tthe\r\n");
     QTest::keyClicks(&edit(), "teh THis www.teh.com teh.");

@@ -22,3 +22,19 @@ list(LENGTH lines count)
 if(NOT rc EQUAL 1 OR NOT count EQUAL 1 OR NOT err MATCHES "no-such-file.rtf")
     message(FATAL_ERROR "missing file: status ${rc}, errors '${err}'")
 endif()
+
+# Anything but a regular file is refused at once, never read until memory
+# runs out or a writer comes: a device and a FIFO nobody writes to.
+set(fifo ${WORK}/notes.fifo)
+file(REMOVE ${fifo})
+execute_process(COMMAND mkfifo ${fifo})
+foreach(special /dev/zero ${fifo})
+    foreach(mode text html)
+        execute_process(COMMAND ${TOOL} ${mode} ${special}
+            OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 20)
+        if(NOT rc EQUAL 1 OR NOT err MATCHES "not a regular file")
+            message(FATAL_ERROR "${mode} ${special}: status ${rc}, errors '${err}'")
+        endif()
+    endforeach()
+endforeach()
+file(REMOVE ${fifo})

@@ -1,11 +1,13 @@
 // vantor-notes text|html|rtf FILE: gets notes out of a notes file. A file
-// that cannot be read gives one line on standard error and status 1.
+// that cannot be read (or is not a regular file) gives one line on standard
+// error and status 1. Text and HTML stream out a paragraph at a time.
 
 #include <QGuiApplication>
 #include <QTextDocument>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <new>
 
 #include "platform/Errors.h"
 #include "richtext/Rtf.h"
@@ -17,8 +19,8 @@ int usage() {
     return 2;
 }
 
-void print(const QByteArray& bytes) {
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+void print(QByteArrayView bytes) {
+    std::fwrite(bytes.data(), 1, static_cast<std::size_t>(bytes.size()), stdout);
 }
 
 }  // namespace
@@ -34,9 +36,9 @@ int main(int argc, char** argv) {
         return usage();
     try {
         const QByteArray bytes = vantor::richtext::readNotesBytes(QString::fromLocal8Bit(argv[2]));
-        if (text) {
-            // Plain text needs no document, and so no fonts or display.
-            print(vantor::richtext::rtfToPlainText(bytes).toUtf8());
+        // Text and HTML need no document, and so no fonts or display.
+        if (text || html) {
+            (text ? vantor::richtext::streamPlainText : vantor::richtext::streamHtml)(bytes, print);
             return std::fflush(stdout) == 0 ? 0 : 1;
         }
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -45,8 +47,11 @@ int main(int argc, char** argv) {
         QGuiApplication app(argc, argv);
         QTextDocument document;
         vantor::richtext::readRtf(bytes, document);
-        print(html ? document.toHtml().toUtf8() : vantor::richtext::writeRtf(document));
+        print(vantor::richtext::writeRtf(document));
         return std::fflush(stdout) == 0 ? 0 : 1;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "vantor-notes: out of memory\n");
+        return 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "vantor-notes: %s\n", error.what());
         return 1;

@@ -1,78 +1,15 @@
 #include "tools/vantor/Csv.h"
 
-#include <algorithm>
-#include <array>
-#include <cstdint>
+#include "store/Windows1252.h"
 
 namespace vantor::tools {
-namespace {
-
-// 0x80-0x9F; the undefined 0x81, 0x8D, 0x8F, 0x90 and 0x9D stay themselves.
-constexpr std::array<std::uint16_t, 32> kHighControls{
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-void appendUtf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-}  // namespace
 
 std::string windows1252ToUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        appendUtf8(out, b >= 0x80 && b <= 0x9F ? kHighControls[b - 0x80] : b);
-    }
-    return out;
+    return store::windows1252ToUtf8(bytes);
 }
 
 std::optional<std::string> utf8ToWindows1252(std::string_view utf8) {
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        int extra = -1;  // Windows-1252 has nothing beyond three UTF-8 bytes
-        if (lead < 0x80)
-            extra = 0;
-        else if ((lead & 0xE0) == 0xC0)
-            extra = 1;
-        else if ((lead & 0xF0) == 0xE0)
-            extra = 2;
-        if (extra < 0 || (extra > 0 && i + extra >= utf8.size()))
-            return std::nullopt;
-        std::uint32_t c = extra == 0 ? lead : extra == 1 ? (lead & 0x1F) : (lead & 0x0F);
-        for (int k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return std::nullopt;
-            c = (c << 6) | (next & 0x3F);
-        }
-        i += 1 + extra;
-        // An overlong form ("\xC0\x80" for NUL) hides a character from
-        // every check made on the text: never valid UTF-8.
-        if ((extra == 1 && c < 0x80) || (extra == 2 && c < 0x800))
-            return std::nullopt;
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            out += static_cast<char>(c);
-            continue;
-        }
-        const auto found = std::find(kHighControls.begin(), kHighControls.end(), c);
-        if (found == kHighControls.end())
-            return std::nullopt;
-        out += static_cast<char>(0x80 + (found - kHighControls.begin()));
-    }
-    return out;
+    return store::utf8ToWindows1252(utf8);
 }
 
 std::string csvField(std::string_view utf8, CsvCells cells) {
