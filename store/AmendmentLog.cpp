@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 #include "store/FileSystem.h"
+#include "store/FolderLock.h"
 #include "store/Text.h"
 
 namespace vantor::store {
@@ -57,6 +58,7 @@ bool AmendmentLog::exists() const {
 }
 
 void AmendmentLog::append(const AmendmentLogEntry& entry) const {
+    const FolderLock lock(folderOf(path_));
     std::string text;
     const bool created = !exists();
     if (created) {
