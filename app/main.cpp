@@ -9,14 +9,15 @@
 #include "richtext/ErrorHandler.h"
 
 int main(int argc, char** argv) {
-    vantor::richtext::VantorApplication application(argc, argv);
+    vantor::app::ProgramArguments arguments(argc, argv);
+    vantor::richtext::VantorApplication application(arguments.qtArgc(), arguments.qtArgv());
     // The application name is the title message boxes carry; unlike a display
     // name it is not appended to every window's caption.
     QCoreApplication::setApplicationName(QStringLiteral("Vantorwick v1.3r9"));
 
     const std::filesystem::path workingFolder = std::filesystem::current_path();
     const auto level = vantor::app::accessLevelFromArguments(
-        QCoreApplication::arguments(), vantor::store::readAccessLevelTokens(workingFolder));
+        arguments.all(), vantor::store::readAccessLevelTokens(workingFolder));
 
     std::unique_ptr<vantor::app::AppWindows> windows;
     if (!vantor::richtext::runReportingErrors(

@@ -11,7 +11,9 @@ FileError::FileError(std::string operation, std::filesystem::path path, std::str
       reason_(std::move(reason)) {}
 
 FileError FileError::fromErrno(std::string operation, std::filesystem::path path, int err) {
-    return FileError(std::move(operation), std::move(path), std::strerror(err));
+    FileError error(std::move(operation), std::move(path), std::strerror(err));
+    error.errorNumber_ = err;
+    return error;
 }
 
 ConversionError::ConversionError(std::string value, std::filesystem::path path)

@@ -17,6 +17,8 @@ public:
     const std::string& operation() const { return operation_; }
     const std::filesystem::path& path() const { return path_; }
     const std::string& reason() const { return reason_; }
+    // The system's error number, 0 when the error did not come from one.
+    int errorNumber() const { return errorNumber_; }
 
     // The error for errno as the system reports it.
     static FileError fromErrno(std::string operation, std::filesystem::path path, int err);
@@ -25,6 +27,7 @@ private:
     std::string operation_;
     std::filesystem::path path_;
     std::string reason_;
+    int errorNumber_ = 0;
 };
 
 // A value read from a file could not be converted (a rate that is not a

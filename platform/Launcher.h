@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vantor::platform {
@@ -62,6 +63,11 @@ void setLauncher(Launcher* replacement);
 // and \" give a quote, backslashes elsewhere are plain characters. The
 // program (first part) ends at the closing quote or the first blank.
 std::vector<std::string> splitCommandLine(const std::string& commandLine);
+
+// The argument written so that splitCommandLine() reads it back whole, as
+// one argument: quoted when it holds a blank or a quote (or is empty), with
+// quotes and the backslashes before them escaped.
+std::string quoteArgument(std::string_view argument);
 
 // The file:// address of a local path, every byte outside the unreserved set
 // and '/' percent-encoded (so ',' and quotes cannot split a D-Bus argument).

@@ -123,10 +123,12 @@ fs::path scratchFolder() {
     return folder;
 }
 
-std::optional<fs::path> findEntryIgnoringCase(const fs::path& folder, std::string_view name) {
+namespace {
+
+std::optional<fs::path> findEntry(const fs::path& folder, std::string_view name,
+                                  std::error_code& error) {
     if (name.empty())
         return std::nullopt;
-    std::error_code error;
     fs::directory_iterator entries(folder.empty() ? fs::path(".") : folder, error);
     if (error)
         return std::nullopt;
@@ -145,10 +147,29 @@ std::optional<fs::path> findEntryIgnoringCase(const fs::path& folder, std::strin
     return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<fs::path> findEntryIgnoringCase(const fs::path& folder, std::string_view name) {
+    std::error_code ignored;
+    return findEntry(folder, name, ignored);
+}
+
 fs::path fileInFolder(const fs::path& folder, std::string_view name) {
-    if (auto found = findEntryIgnoringCase(folder, name))
+    std::error_code error;
+    if (auto found = findEntry(folder, name, error))
         return *found;
-    return folder / std::string(name);
+    fs::path spelt = folder / std::string(name);
+    // A folder that cannot be listed may hold the file in another spelling:
+    // only the exact one can be used, and only when it is there, or a second
+    // file would be made beside the real one.
+    if (error && error != std::errc::no_such_file_or_directory &&
+        error != std::errc::not_a_directory) {
+        struct stat info {};
+        if (::lstat(spelt.c_str(), &info) != 0)
+            throw FileError::fromErrno("list folder", folder.empty() ? fs::path(".") : folder,
+                                       error.value());
+    }
+    return spelt;
 }
 
 namespace {

@@ -35,7 +35,9 @@ std::optional<fs::path> findEntryIgnoringCase(const fs::path& folder, std::strin
 
 // The path to use for the file `name` in `folder`: the existing entry that
 // matches without regard to case, else folder/name spelt as given (so a file
-// that is created gets the spelling the system uses).
+// that is created gets the spelling the system uses). A folder that exists
+// but cannot be listed gives the exact spelling only when that entry exists;
+// else FileError ("list folder", with the reason).
 fs::path fileInFolder(const fs::path& folder, std::string_view name);
 
 // A path as the system writes it ("R:\Case\a.doc", "r:\", "c:\temp\x.rtf",

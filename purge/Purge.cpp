@@ -13,6 +13,7 @@
 #include "platform/Processes.h"
 #include "store/CaseRegister.h"
 #include "store/FileSystem.h"
+#include "store/FolderLock.h"
 
 namespace vantor::purge {
 
@@ -81,25 +82,20 @@ void runPurge(Purge purge, std::string_view folderArgument, std::string_view res
               const RestartSteps& steps) {
     const fs::path folder = folderFromArgument(folderArgument);
     store::requireFolder(folder);
-    const store::CaseRegister reg(folder);
-    if (reg.exists()) {
-        auto damage = findDamage<store::CaseRecord>(reg.file(), 1);
-        if (!damage.empty())
-            throw FileError("purge", reg.path(),
-                            "damaged register, left unchanged: " + describe(damage.front()) +
-                                "; \"vantor repair " + folder.string() +
-                                "\" keeps a copy and mends it");
-    }
-    try {
+    {
+        // No other writer between the check and the rename.
+        const store::FolderLock lock(folder);
+        const store::CaseRegister reg(folder);
+        if (reg.exists()) {
+            auto damage = findDamage<store::CaseRecord>(reg.file(), 1);
+            if (!damage.empty())
+                throw FileError("purge", reg.path(),
+                                "damaged register, left unchanged: " + describe(damage.front()) +
+                                    "; \"vantor repair " + folder.string() +
+                                    "\" keeps a copy and mends it");
+        }
         reg.replaceWhole(temporaryName(purge),
                          [purge](char* record) { return keepRecord(purge, record); });
-    } catch (...) {
-        // The register is untouched; a half-written copy is of no use to anyone.
-        try {
-            store::fileSystem().remove(folder / std::string(temporaryName(purge)));
-        } catch (const FileError&) {
-        }
-        throw;
     }
 
     steps.pause(std::chrono::milliseconds(500));

@@ -3,14 +3,16 @@
 // (and by hand or other tools, optionally with "restart"):
 //
 //   Sweep_Deleted_Records  drops every record with a deleted stamp
-//                          (temporary vantorwick.new)
+//                          (temporary vantorwick.new.*)
 //   Sweep_Closed_Records   drops every record whose status is "CLOSED"
-//                          (temporary vantorwick.cls)
+//                          (temporary vantorwick.cls.*)
 //   Reset_Deleted_Entries  empties the deleted stamp of every record
-//                          (temporary vantorwick.rde)
+//                          (temporary vantorwick.rde.*)
 //
-// Each copies the register into its temporary file, flushes it and renames it
-// over vantorwick.dat, which ends hidden; records keep their order and every
+// Each holds the folder's lock (FolderLock) from its first look at the
+// register to the rename, copies the register into a temporary file of its
+// own, flushes it and renames it over vantorwick.dat, which keeps its mode
+// and owner and ends hidden; records keep their order and every
 // byte of a kept record that the purge does not change. A register that is
 // damaged (not a whole number of records, or a length byte above its field's
 // capacity) is refused and left as it is: a purge must never decide on bytes
@@ -34,7 +36,8 @@ namespace fs = std::filesystem;
 
 enum class Purge { SweepDeleted, SweepClosed, ResetDeleted };
 
-// The temporary register each purge writes before the rename.
+// The start of the temporary register's name each purge writes before the
+// rename; a unique ending follows.
 std::string_view temporaryName(Purge purge);
 
 // The folder argument as the system writes it ("r:\", "R:\Case\", "/media/x/")
@@ -101,11 +104,12 @@ RestartSteps systemRestartSteps();
 
 // Runs one purge over the register in the folder named by the argument.
 // Throws FileError (naming the file and the reason) for a missing folder, a
-// damaged or unreadable register or a failed write; vantorwick.dat is then
-// unchanged. A missing register in an existing folder is created empty and
-// hidden. With `restartWord` exactly "restart", afterwards ends every
-// VantorwickApp of this user and starts the folder's loader Vantorwick.exe
-// (a missing loader is ignored, as the system expects).
+// damaged or unreadable register (only "no such file" counts as missing), a
+// folder another program is writing to for longer than the lock's wait, or a
+// failed write; vantorwick.dat is then unchanged. A missing register in an
+// existing folder is created empty and hidden. With `restartWord` exactly "restart", afterwards
+// ends every VantorwickApp of this user and starts the folder's loader Vantorwick.exe (a missing
+// loader is ignored, as the system expects).
 void runPurge(Purge purge, std::string_view folderArgument, std::string_view restartWord,
               const RestartSteps& steps = systemRestartSteps());
 

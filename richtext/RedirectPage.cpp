@@ -1,6 +1,7 @@
 #include "richtext/RedirectPage.h"
 
 #include <QSaveFile>
+#include <stdexcept>
 
 #include "platform/Errors.h"
 
@@ -26,11 +27,64 @@ QString addressForPage(const QString& address) {
     return out;
 }
 
+// In an attribute the browser reads character references first: "&#58;"
+// would be a colon by the time it looks for a scheme.
+QString addressForAttribute(const QString& address) {
+    QString out = addressForPage(address);
+    out.replace(u'&', QStringLiteral("&amp;"));
+    return out;
+}
+
+// A JavaScript string literal's inside: nothing can end the string or the
+// script element, and a trailing backslash escapes nothing.
+QString addressForScript(const QString& address) {
+    QString out;
+    for (const QChar c : addressForPage(address)) {
+        const char16_t u = c.unicode();
+        if (u == u'\\' || u == u'"' || u == u'\'') {
+            out += u'\\';
+            out += c;
+        } else if (u == u'<' || u == u'>') {
+            out += QStringLiteral("\\x%1").arg(static_cast<int>(u), 2, 16, QLatin1Char('0'));
+        } else if (u < 0x20 || u == 0x2028 || u == 0x2029 || u == 0x7F) {
+            out += QStringLiteral("\\u%1").arg(static_cast<int>(u), 4, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 QString shownText(const QString& text) {
     return text.toHtmlEscaped();
 }
 
+// The scheme a browser would see at the start of the target, lower-cased;
+// empty for a path (one letter before the colon is a drive).
+QString schemeOf(const QString& target) {
+    QString seen;
+    for (const QChar c : target) {
+        // Browsers skip blanks and controls in front, and tabs and line
+        // breaks anywhere.
+        if ((seen.isEmpty() && c.unicode() <= 0x20) || c == u'\t' || c == u'\n' || c == u'\r')
+            continue;
+        if (c == u':')
+            return seen.size() >= 2 ? seen.toLower() : QString();
+        if (c == u'/' || c == u'\\' || c == u'?' || c == u'#')
+            return {};
+        seen += c;
+    }
+    return {};
+}
+
 }  // namespace
+
+bool pageTargetAllowed(const LinkParts& parts) {
+    static const QStringList allowed = {QStringLiteral("http"), QStringLiteral("https"),
+                                        QStringLiteral("file"), QStringLiteral("mailto")};
+    const QString scheme = schemeOf(parts.target);
+    return scheme.isEmpty() || allowed.contains(scheme);
+}
 
 LinkParts splitLink(const QString& linkText) {
     const qsizetype hash = linkText.indexOf(u'#');
@@ -47,16 +101,24 @@ QString slashedTarget(const LinkParts& parts) {
 }
 
 QStringList redirectPageLines(const LinkParts& parts, const RedirectPageOptions& options) {
+    if (!pageTargetAllowed(parts)) {
+        throw std::invalid_argument(
+            QStringLiteral("The link \"%1\" is not written into a page: only http, https, file "
+                           "and mailto links are.")
+                .arg(parts.target)
+                .toStdString());
+    }
     const bool full = options.form == PageForm::Full;
-    const QString redirectAddress = addressForPage(slashedTarget(parts) + parts.anchor);
+    const QString redirectTo = slashedTarget(parts) + parts.anchor;
 
     QStringList lines;
     lines << "<html>"
           << "<head>"
           << "<meta charset=\"UTF-8\">"
-          << "<meta http-equiv=\"refresh\" content=\"0; url=" + redirectAddress + "\">"
+          << "<meta http-equiv=\"refresh\" content=\"0; url=" + addressForAttribute(redirectTo) +
+                 "\">"
           << "<script type=\"text/javascript\">"
-          << "window.location.href = \"" + redirectAddress + "\""
+          << "window.location.href = \"" + addressForScript(redirectTo) + "\""
           << "</script>"
           << "<title>Vantorwick - Created !!!!</title>"
           << "</head>"
@@ -81,7 +143,7 @@ QStringList redirectPageLines(const LinkParts& parts, const RedirectPageOptions&
              "none;}"
           << "a:hover {color: green; background-color: transparent; text-decoration: underline;}"
           << "</style>"
-          << "<a href=\"" + addressForPage(parts.target + parts.anchor) + "\" target=\"" +
+          << "<a href=\"" + addressForAttribute(parts.target + parts.anchor) + "\" target=\"" +
                  options.linkTarget + "\">" + shownText(parts.target) + "</a>"
           << "<p></p>";
     if (full) {

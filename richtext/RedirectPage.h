@@ -40,11 +40,19 @@ struct RedirectPageOptions {
     QString linkTarget = "iframe_a";  // the visible link's target attribute
 };
 
+// Whether the target may go into a page: an http, https, file or mailto
+// address, or a path. Anything else (javascript:, data:, ...) would run or
+// show what a notes file chose.
+bool pageTargetAllowed(const LinkParts& parts);
+
 // The page's lines without line ends. Link texts come from notes files that
 // may have been made elsewhere: quotes and angle brackets are percent-encoded
-// in addresses and markup characters escaped in shown text, so no link or
-// client name can end an attribute or open a tag. Ordinary addresses are
-// written unchanged.
+// in addresses, '&' written as a reference in attributes, the script's
+// address escaped as a JavaScript string and markup characters escaped in
+// shown text, so no link or client name can end an attribute, a string or
+// the script, or open a tag. Ordinary addresses are written unchanged.
+// Throws std::invalid_argument, with a message for the user, for a target
+// pageTargetAllowed() refuses.
 QStringList redirectPageLines(const LinkParts& parts, const RedirectPageOptions& options);
 
 // Writes the lines, each ended by CR LF, replacing the file. Throws

@@ -3,6 +3,7 @@
 #include "platform/FileAttributes.h"
 #include "platform/Paths.h"
 #include "store/FileSystem.h"
+#include "store/FolderLock.h"
 #include "store/RecordFile.h"
 
 namespace vantor::store {
@@ -36,6 +37,7 @@ AccessCodeRecord AccessCodeFile::read() const {
 }
 
 void AccessCodeFile::write(const AccessCodeRecord& record) const {
+    const FolderLock lock(folderOf(path_));
     platform::fileAttributes().clear(path_);
     const std::string bytes = encodeRecord(record);
     auto file = fileSystem().open(path_, OpenMode::Truncate);

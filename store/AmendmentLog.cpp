@@ -1,8 +1,11 @@
 #include "store/AmendmentLog.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/Paths.h"
 #include "store/FileSystem.h"
-#include "store/Text.h"
+#include "store/FolderLock.h"
 
 namespace vantor::store {
 
@@ -57,6 +60,7 @@ bool AmendmentLog::exists() const {
 }
 
 void AmendmentLog::append(const AmendmentLogEntry& entry) const {
+    const FolderLock lock(folderOf(path_));
     std::string text;
     const bool created = !exists();
     if (created) {
@@ -82,11 +86,78 @@ void AmendmentLog::append(const AmendmentLogEntry& entry) const {
 }
 
 std::vector<AmendmentLogEntry> AmendmentLog::readEntries() const {
-    const std::vector<std::string> lines = splitLines(readWholeFile(path_));
     std::vector<AmendmentLogEntry> entries;
-    for (std::size_t i = 2; i < lines.size(); ++i)
-        entries.push_back(parseAmendmentLine(lines[i]));
+    forEachEntry([&](std::size_t, const AmendmentLogEntry& entry, bool) {
+        entries.push_back(entry);
+        return true;
+    });
     return entries;
+}
+
+void AmendmentLog::forEachEntry(
+    const std::function<bool(std::size_t, const AmendmentLogEntry&, bool)>& visit) const {
+    constexpr std::size_t kBlockBytes = 1 << 20;
+    auto file = fileSystem().open(path_, OpenMode::Read);
+    std::vector<char> block(kBlockBytes);
+    std::string line;
+    bool cut = false;      // the line is longer than kept; it was visited then
+    bool started = false;  // bytes seen since the last line end
+    bool afterCr = false;  // an LF right after a CR ends nothing more
+    std::size_t number = 1;
+    // False when the visitor asked to stop.
+    const auto visitLine = [&] {
+        return number < 3 || visit(number, parseAmendmentLine(line), cut);
+    };
+    const auto endLine = [&] {
+        const bool goOn = cut || visitLine();
+        ++number;
+        line.clear();
+        cut = false;
+        started = false;
+        return goOn;
+    };
+    for (std::uint64_t offset = 0;;) {
+        const std::size_t got = file->readAt(offset, block.data(), block.size());
+        if (got == 0)
+            break;
+        offset += got;
+        const char* at = block.data();
+        const char* const end = at + got;
+        if (afterCr && *at == '\n')
+            ++at;
+        afterCr = false;
+        while (at < end) {
+            const auto left = static_cast<std::size_t>(end - at);
+            const char* cr = static_cast<const char*>(std::memchr(at, '\r', left));
+            const char* lf = static_cast<const char*>(std::memchr(at, '\n', cr ? cr - at : left));
+            const char* stop = lf ? lf : cr ? cr : end;
+            const auto length = static_cast<std::size_t>(stop - at);
+            if (length > 0 && !cut) {
+                started = true;
+                const std::size_t room = kMaxAmendmentLineBytes - line.size();
+                line.append(at, std::min(length, room));
+                // Visited at once, so that a reader can stop before the rest.
+                if (length > room) {
+                    cut = true;
+                    if (!visitLine())
+                        return;
+                }
+            }
+            if (stop == end)
+                break;
+            if (!endLine())
+                return;
+            at = stop + 1;
+            if (*stop == '\r') {
+                if (at == end)
+                    afterCr = true;
+                else if (*at == '\n')
+                    ++at;
+            }
+        }
+    }
+    if (started)
+        endLine();
 }
 
 }  // namespace vantor::store

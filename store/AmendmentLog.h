@@ -8,6 +8,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,10 @@ inline constexpr std::string_view kAmendmentHeader =
     "Time_Amended\xAC"
     "Reason For Amendment";
 inline constexpr std::string_view kAmendmentPlaceholder = " \xAC \xAC \xAC \xAC \xAC \xAC ";
+// The longest line read whole. An entry holds a reason of at most 1024
+// characters and six short fields, so a longer line is no entry; reading it
+// whole would let a damaged file take all memory.
+inline constexpr std::size_t kMaxAmendmentLineBytes = 64 * 1024;
 
 struct AmendmentLogEntry {
     std::string client_name;
@@ -58,8 +63,18 @@ public:
     // row when it does not exist. Nothing is written when this throws.
     void append(const AmendmentLogEntry& entry) const;
 
-    // Every entry from line 3 on, in file order. A missing file throws FileError.
+    // Every entry from line 3 on, in file order (over-long lines cut, see
+    // forEachEntry). A missing file throws FileError.
     std::vector<AmendmentLogEntry> readEntries() const;
+
+    // Visits every entry from line 3 on, in file order, reading the file in
+    // blocks: memory stays bounded by kMaxAmendmentLineBytes whatever the
+    // file's size. `line` counts from 1. A longer line is visited as soon as
+    // it is known to be longer, with its first kMaxAmendmentLineBytes bytes
+    // and `cut` true. `visit` returns false to stop. A missing file throws
+    // FileError.
+    void forEachEntry(const std::function<bool(std::size_t line, const AmendmentLogEntry& entry,
+                                               bool cut)>& visit) const;
 
 private:
     std::filesystem::path path_;

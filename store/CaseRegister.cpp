@@ -5,6 +5,7 @@
 #include "platform/FileAttributes.h"
 #include "platform/Paths.h"
 #include "store/FileSystem.h"
+#include "store/FolderLock.h"
 #include "store/Text.h"
 
 namespace vantor::store {
@@ -49,12 +50,14 @@ CaseRegister::CaseRegister(const std::filesystem::path& folder)
     : file_(platform::fileInFolder(folder, kRegisterFileName), RecordLayout<CaseRecord>::size) {}
 
 void CaseRegister::createEmpty() const {
+    const FolderLock lock(folderOf(path()));
     platform::fileAttributes().clear(path());
     file_.createEmpty();
     platform::fileAttributes().setHidden(path());
 }
 
 void CaseRegister::ensureExists() const {
+    const FolderLock lock(folderOf(path()));
     if (!exists())
         file_.createEmpty();
 }

@@ -1,6 +1,7 @@
 #include "store/ClientFiles.h"
 
 #include "platform/Paths.h"
+#include "store/FolderLock.h"
 
 namespace vantor::store {
 namespace {
@@ -84,6 +85,7 @@ std::size_t ClientFiles::appendReference(const ClientRefRecord& record) const {
 
 bool ClientFiles::overwriteReference(std::string_view clientName, std::string_view listedRef,
                                      const ClientRefRecord& replacement) const {
+    const FolderLock lock(folderOf(refs_.path()));
     if (!refs_.exists())
         refs_.createEmpty();
     std::optional<std::size_t> position;

@@ -1,14 +1,88 @@
 #include "store/FileSystem.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <thread>
 
 namespace vantor::store {
 namespace {
+
+FileStatus statusOf(const struct stat& st) {
+    FileStatus status;
+    if (S_ISREG(st.st_mode))
+        status.type = FileType::Regular;
+    else if (S_ISDIR(st.st_mode))
+        status.type = FileType::Folder;
+    else if (S_ISLNK(st.st_mode))
+        status.type = FileType::Link;
+    else
+        status.type = FileType::Other;
+    status.mode = st.st_mode & 07777;
+    status.owner = st.st_uid;
+    status.group = st.st_gid;
+    status.size = static_cast<std::uint64_t>(st.st_size);
+    status.device = st.st_dev;
+    status.inode = st.st_ino;
+    return status;
+}
+
+// Why a file that opened is still no data file.
+const char* notRegularReason(mode_t mode) {
+    if (S_ISDIR(mode))
+        return "not a regular file but a folder";
+    if (S_ISFIFO(mode))
+        return "not a regular file but a FIFO (named pipe)";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "not a regular file but a device";
+    if (S_ISSOCK(mode))
+        return "not a regular file but a socket";
+    return "not a regular file";
+}
+
+int openRetrying(const char* path, int flags, mode_t mode) {
+    int fd;
+    do {
+        fd = ::open(path, flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Opened without waiting (a FIFO or a device would block an ordinary open),
+// then refused unless it is a regular file.
+int openRegular(const fs::path& path, int flags, mode_t mode, const char* operation) {
+    const int fd = openRetrying(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
+    if (fd < 0)
+        throw FileError::fromErrno(operation, path, errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throw FileError::fromErrno(operation, path, error);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw FileError(operation, path, notRegularReason(st.st_mode));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+class PosixLock : public FileLock {
+public:
+    explicit PosixLock(int fd) : fd_(fd) {}
+    ~PosixLock() override {
+        if (fd_ >= 0)
+            ::close(fd_);  // releases the lock
+    }
+
+private:
+    int fd_;
+};
 
 class PosixFile : public File {
 public:
@@ -62,6 +136,24 @@ public:
             throw FileError::fromErrno("flush", path_, errno);
     }
 
+    FileStatus status() override {
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0)
+            throw FileError::fromErrno("read the status of", path_, errno);
+        return statusOf(st);
+    }
+
+    void takeModeAndOwner(const FileStatus& old) override {
+        // Owner first: a change of owner may clear set-id bits of the mode.
+        // Only root may give a file away; others keep what they can.
+        if (::fchown(fd_, old.owner, old.group) != 0 && errno != EPERM)
+            throw FileError::fromErrno("give the owner of the old file to", path_, errno);
+        // File systems without Unix permissions (FAT) refuse some modes.
+        if (::fchmod(fd_, static_cast<mode_t>(old.mode)) != 0 && errno != EPERM &&
+            errno != EOPNOTSUPP)
+            throw FileError::fromErrno("give the mode of the old file to", path_, errno);
+    }
+
 private:
     int fd_;
     fs::path path_;
@@ -77,7 +169,8 @@ FileSystem* current = nullptr;
 }  // namespace
 
 std::unique_ptr<File> PosixFileSystem::open(const fs::path& path, OpenMode mode) {
-    int flags = O_CLOEXEC;
+    int flags = 0;
+    mode_t permissions = 0666;
     const char* operation = "open";
     switch (mode) {
         case OpenMode::Read:
@@ -94,14 +187,13 @@ std::unique_ptr<File> PosixFileSystem::open(const fs::path& path, OpenMode mode)
             flags |= O_RDWR | O_CREAT | O_TRUNC;
             operation = "create";
             break;
+        case OpenMode::CreateNew:
+            flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
+            permissions = 0600;
+            operation = "create";
+            break;
     }
-    int fd;
-    do {
-        fd = ::open(path.c_str(), flags, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        throw FileError::fromErrno(operation, path, errno);
-    return std::make_unique<PosixFile>(fd, path);
+    return std::make_unique<PosixFile>(openRegular(path, flags, permissions, operation), path);
 }
 
 void PosixFileSystem::rename(const fs::path& from, const fs::path& to) {
@@ -114,9 +206,16 @@ void PosixFileSystem::remove(const fs::path& path) {
         throw FileError::fromErrno("delete", path, errno);
 }
 
-bool PosixFileSystem::exists(const fs::path& path) {
+std::optional<FileStatus> PosixFileSystem::status(const fs::path& path) {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
+    if (::stat(path.c_str(), &st) == 0)
+        return statusOf(st);
+    const int error = errno;
+    if (error != ENOENT)
+        throw FileError::fromErrno("check", path, error);
+    if (::lstat(path.c_str(), &st) == 0)
+        throw FileError("check", path, "the link points to nothing");
+    return std::nullopt;
 }
 
 void PosixFileSystem::syncFolder(const fs::path& folder) {
@@ -125,6 +224,35 @@ void PosixFileSystem::syncFolder(const fs::path& folder) {
         return;  // best effort: the rename itself has happened
     ::fsync(fd);
     ::close(fd);
+}
+
+std::unique_ptr<FileLock> PosixFileSystem::lock(const fs::path& lockFile,
+                                                std::chrono::milliseconds wait) {
+    // Read access is enough for flock, so people sharing a folder can share
+    // a lock file one of them made.
+    int fd = openRetrying(lockFile.c_str(),
+                          O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EROFS)
+        return std::make_unique<FileLock>();  // nothing can write a read-only drive
+    if (fd < 0)
+        throw FileError::fromErrno("lock", lockFile, errno);
+    auto held = std::make_unique<PosixLock>(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        throw FileError::fromErrno("lock", lockFile, errno);
+    if (!S_ISREG(st.st_mode))
+        throw FileError("lock", lockFile, notRegularReason(st.st_mode));
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            throw FileError::fromErrno("lock", lockFile, errno);
+        if (std::chrono::steady_clock::now() >= deadline)
+            return nullptr;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return held;
 }
 
 void requireFolder(const fs::path& folder) {

@@ -1,10 +1,14 @@
 #include "store/RecordFile.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <memory>
+#include <random>
 
 #include "platform/FileAttributes.h"
 #include "store/FileSystem.h"
+#include "store/FolderLock.h"
 
 namespace vantor::store {
 namespace {
@@ -15,6 +19,47 @@ constexpr std::size_t kBlockBytes = 256 * 1024;
 std::size_t recordsPerBlock(std::size_t recordSize) {
     return std::max<std::size_t>(1, kBlockBytes / recordSize);
 }
+
+// A temporary file of a unique name, removed again unless kept.
+class TemporaryFile {
+public:
+    TemporaryFile(const fs::path& folder, std::string_view baseName) {
+        static std::random_device random;
+        for (int attempt = 0;; ++attempt) {
+            path_ = folder / (std::string(baseName) + "." + std::to_string(::getpid()) + "." +
+                              std::to_string(random()));
+            try {
+                file_ = fileSystem().open(path_, OpenMode::CreateNew);
+                return;
+            } catch (const FileError& e) {
+                // Someone took the name, perhaps with a link: take another.
+                if (e.errorNumber() != EEXIST || attempt >= 8)
+                    throw;
+            }
+        }
+    }
+    ~TemporaryFile() {
+        file_.reset();
+        if (kept_)
+            return;
+        try {
+            fileSystem().remove(path_);
+        } catch (const FileError&) {
+        }
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    const fs::path& path() const { return path_; }
+    File& file() { return *file_; }
+    void close() { file_.reset(); }
+    void keep() { kept_ = true; }
+
+private:
+    fs::path path_;
+    std::unique_ptr<File> file_;
+    bool kept_ = false;
+};
 
 }  // namespace
 
@@ -76,6 +121,7 @@ void RecordFile::read(std::size_t n, char* out) const {
 }
 
 std::size_t RecordFile::append(std::string_view record, bool createIfMissing) const {
+    const FolderLock lock(folderOf(path_));
     auto file =
         fileSystem().open(path_, createIfMissing ? OpenMode::CreateReadWrite : OpenMode::ReadWrite);
     const std::size_t n = static_cast<std::size_t>(file->size() / recordSize_);
@@ -84,6 +130,7 @@ std::size_t RecordFile::append(std::string_view record, bool createIfMissing) co
 }
 
 void RecordFile::write(std::size_t n, std::string_view record, bool createIfMissing) const {
+    const FolderLock lock(folderOf(path_));
     auto file =
         fileSystem().open(path_, createIfMissing ? OpenMode::CreateReadWrite : OpenMode::ReadWrite);
     const std::size_t total = static_cast<std::size_t>(file->size() / recordSize_);
@@ -95,44 +142,56 @@ void RecordFile::write(std::size_t n, std::string_view record, bool createIfMiss
 }
 
 void RecordFile::createEmpty() const {
+    const FolderLock lock(folderOf(path_));
     fileSystem().open(path_, OpenMode::Truncate);
 }
 
 void RecordFile::replaceWhole(std::string_view tempName,
                               const std::function<bool(char* record)>& keep) const {
     FileSystem& files = fileSystem();
-    const fs::path folder = path_.parent_path();
-    const fs::path temp = folder / std::string(tempName);
-    {
-        auto out = files.open(temp, OpenMode::Truncate);
-        std::uint64_t written = 0;
-        if (files.exists(path_)) {
-            auto in = files.open(path_, OpenMode::Read);
-            const bool whole =
-                forEachBlock(*in, nullptr, [&](std::size_t, char* block, std::size_t records) {
-                    // Kept records are packed to the front of the block, then
-                    // written in one go.
-                    std::size_t kept = 0;
-                    for (std::size_t i = 0; i < records; ++i) {
-                        char* record = block + i * recordSize_;
-                        if (!keep(record))
-                            continue;
-                        if (kept != i)
-                            std::copy_n(record, recordSize_, block + kept * recordSize_);
-                        ++kept;
-                    }
-                    out->writeAt(written, block, kept * recordSize_);
-                    written += kept * recordSize_;
-                    return true;
-                });
-            if (!whole)
-                throw FileError("read", path_, "the file shrank while it was being copied");
-        }
-        out->sync();
+    const fs::path folder = folderOf(path_);
+    const FolderLock lock(folder);
+    const std::optional<FileStatus> old = files.status(path_);
+    TemporaryFile temp(folder, tempName);
+    std::uint64_t written = 0;
+    if (old) {
+        auto in = files.open(path_, OpenMode::Read);
+        const bool whole =
+            forEachBlock(*in, nullptr, [&](std::size_t, char* block, std::size_t records) {
+                // Kept records are packed to the front of the block, then
+                // written in one go.
+                std::size_t kept = 0;
+                for (std::size_t i = 0; i < records; ++i) {
+                    char* record = block + i * recordSize_;
+                    if (!keep(record))
+                        continue;
+                    if (kept != i)
+                        std::copy_n(record, recordSize_, block + kept * recordSize_);
+                    ++kept;
+                }
+                temp.file().writeAt(written, block, kept * recordSize_);
+                written += kept * recordSize_;
+                return true;
+            });
+        if (!whole)
+            throw FileError("read", path_, "the file shrank while it was being copied");
+        temp.file().takeModeAndOwner(*old);
     }
+    temp.file().sync();
+    temp.close();
+    // Hidden before it takes the name, so the register is never seen unhidden.
+    platform::fileAttributes().setHidden(temp.path());
     platform::fileAttributes().clear(path_);
-    files.rename(temp, path_);
+    try {
+        files.rename(temp.path(), path_);
+    } catch (...) {
+        if (old)
+            platform::fileAttributes().setHidden(path_);
+        throw;
+    }
+    temp.keep();
     files.syncFolder(folder);
+    // By name too, for keepers of the attribute that do not follow a rename.
     platform::fileAttributes().setHidden(path_);
 }
 

@@ -6,7 +6,8 @@
 // whole-file replacement drops them.
 //
 // Every operation opens the file, does its work and closes it again, as every
-// command of the system does; nothing is locked or cached.
+// command of the system does; nothing is cached. Every write holds the
+// folder's lock (FolderLock) while it works.
 
 #include <cstddef>
 #include <filesystem>
@@ -54,12 +55,15 @@ public:
     // Creates the file empty, or empties it.
     void createEmpty() const;
 
-    // Whole-file replacement through `tempName` in the same folder: every
-    // record is handed to `keep` (which may alter it in place) and the kept
-    // ones are written to the temporary file, which is flushed to disk and
-    // then renamed over this file. A failure before the rename leaves this
-    // file untouched (and the temporary file behind). A missing file counts
-    // as empty. The result is set hidden.
+    // Whole-file replacement through a temporary file in the same folder,
+    // named `tempName` followed by a unique ending and created exclusively
+    // (never through a link): every record is handed to `keep` (which may
+    // alter it in place) and the kept ones are written to the temporary file,
+    // which gets the old file's mode and owner and the hidden attribute, is
+    // flushed to disk and then renamed over this file. The folder's lock is
+    // held from reading the old file to the rename. A failure before the
+    // rename leaves this file untouched and removes the temporary file. A
+    // missing file counts as empty (the result is then the user's alone).
     void replaceWhole(std::string_view tempName,
                       const std::function<bool(char* record)>& keep) const;
 

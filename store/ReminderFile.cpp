@@ -2,6 +2,7 @@
 
 #include "platform/FileAttributes.h"
 #include "platform/Paths.h"
+#include "store/FolderLock.h"
 
 namespace vantor::store {
 namespace {
@@ -12,6 +13,7 @@ constexpr const FieldSpec& kStatus = RecordLayout<ReminderRecord>::fields[8].spe
 // Writes with the hidden attribute cleared, and sets it again afterwards.
 template <class Write>
 auto unhiddenWrite(const RecordFile& file, Write write) {
+    const FolderLock lock(folderOf(file.path()));
     platform::fileAttributes().clear(file.path());
     struct Rehide {
         const RecordFile& file;
@@ -104,6 +106,7 @@ void ReminderFile::overwrite(std::size_t position, const ReminderRecord& record)
 }
 
 bool ReminderFile::renameFirstOpen(std::string_view oldTitle, std::string_view newTitle) const {
+    const FolderLock lock(folderOf(file_.path()));
     if (!exists())
         return false;
     const std::size_t position = findOpen(oldTitle);

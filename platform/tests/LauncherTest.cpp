@@ -45,6 +45,15 @@ TEST(SplitCommandLineTest, readsTheLineAsWindowsDoes) {
         EXPECT_EQ(splitCommandLine(c.line), c.expected) << c.line;
 }
 
+TEST(SplitCommandLineTest, aQuotedArgumentIsReadBackWhole) {
+    for (const std::string argument : {"plain", "3bzmoeltrai -platform x", "", " ", "tail\\",
+                                       "a \"b\" c\\", "\\\\\"x\\", "r:\\Case\\", "tab\there"}) {
+        EXPECT_EQ(splitCommandLine("prog " + quoteArgument(argument)), (Parts{"prog", argument}))
+            << argument;
+    }
+    EXPECT_EQ(quoteArgument("admin"), "admin");
+}
+
 TEST(FileUrlTest, encodesEverythingThatCouldSplitAnArgument) {
     EXPECT_EQ(fileUrl("/tmp/Case/a b,c'd\"e%.doc"), "file:///tmp/Case/a%20b%2Cc%27d%22e%25.doc");
     EXPECT_EQ(fileUrl("/r/Caf\xc3\xa9"), "file:///r/Caf%C3%A9");

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -8,6 +10,7 @@
 #include "testsupport/RecordingLauncher.h"
 #include "purge/Purge.h"
 #include "store/CaseRegister.h"
+#include "store/FolderLock.h"
 #include "store/tests/StoreTestSupport.h"
 
 namespace vantor::purge {
@@ -223,9 +226,45 @@ TEST_F(PurgeTest, failedCopyLeavesTheRegisterByteForByte) {
             faulty.failAfterBytes(1500);
         EXPECT_THROW(runPurge(Purge::SweepDeleted, argument(), "restart", steps), FileError);
         EXPECT_TRUE(readBytes(registerPath()) == before);
-        EXPECT_FALSE(fs::exists(folder / "vantorwick.new"));
+        for (const auto& entry : fs::directory_iterator(folder.path()))
+            EXPECT_FALSE(entry.path().filename().string().starts_with("vantorwick.new"));
         EXPECT_TRUE(launcher.calls.empty());
     }
+}
+
+TEST_F(PurgeTest, aRegisterThatCannotBeLookedAtIsNotTakenAsMissing) {
+    writeSample();
+    const std::string before = readBytes(registerPath());
+    store::testing::FaultyFileSystem faulty;
+    faulty.failStatus(registerPath(), EIO);
+    try {
+        runPurge(Purge::SweepDeleted, argument(), "", steps);
+        ADD_FAILURE() << "purged a register it could not look at";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.path(), registerPath());
+        EXPECT_EQ(e.reason(), "Input/output error");
+    }
+    EXPECT_TRUE(readBytes(registerPath()) == before);
+}
+
+TEST_F(PurgeTest, aFolderAnotherProgramIsWritingIsLeftAloneWithAMessage) {
+    writeSample();
+    const std::string before = readBytes(registerPath());
+    const int other = ::open((folder / ".vantorwick.lck").c_str(), O_RDONLY | O_CREAT, 0644);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    store::setFolderLockWait(std::chrono::milliseconds(100));
+    std::string program = "Sweep_Closed_Records";
+    std::string arg = argument();
+    std::vector<char*> args{program.data(), arg.data()};
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(purgeMain(Purge::SweepClosed, program, 2, args.data()), 1);
+    const std::string error = ::testing::internal::GetCapturedStderr();
+    ::close(other);
+    store::setFolderLockWait(std::chrono::milliseconds(5000));
+    EXPECT_NE(error.find("another program is changing the files of this folder"), std::string::npos)
+        << error;
+    EXPECT_NE(error.find("nothing was changed"), std::string::npos) << error;
+    EXPECT_TRUE(readBytes(registerPath()) == before);
 }
 
 TEST_F(PurgeTest, mainReportsBadInputInOneLineAndUsageWithoutFolder) {

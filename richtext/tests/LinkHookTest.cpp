@@ -57,6 +57,11 @@ private slots:
     void fullPage_matchesLineForLine();
     void shortPage_leavesOutBannerAndClosingLine();
     void page_markupInLinkOrNameCannotEscape();
+    void page_onlyWebFileAndMailTargets_data();
+    void page_onlyWebFileAndMailTargets();
+    void page_anchorIsAScriptString_data();
+    void page_anchorIsAScriptString();
+    void scriptLink_reportedAndNoPageWritten();
     void writePage_endsEveryLineWithCrLf();
     void writePage_unwritableFolder_throwsFileError();
 
@@ -203,6 +208,103 @@ void LinkHookTest::page_markupInLinkOrNameCannotEscape() {
     QCOMPARE(lines.at(14),
              R"(<h2 style="color:blue;">Client: &lt;b&gt;Bob &amp; Co&lt;/b&gt;</h3>)");
     QCOMPARE(lines.at(24), R"(Click on the above link to goto "#a&quot;b")");
+}
+
+void LinkHookTest::page_onlyWebFileAndMailTargets_data() {
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("http") << "http://example.org/a.pdf#page=2" << true;
+    QTest::newRow("https, capitals") << "HTTPS://example.org/a.pdf#page=2" << true;
+    QTest::newRow("file") << R"(file:///R:\Case\a.pdf#page=2)" << true;
+    QTest::newRow("mailto") << "mailto:clerk@example.org#x" << true;
+    QTest::newRow("drive path") << R"(R:\Case\a.pdf#page=2)" << true;
+    QTest::newRow("linux path") << "/home/jo/a.pdf#page=2" << true;
+    QTest::newRow("anchor alone") << "#intro" << true;
+    QTest::newRow("javascript") << "javascript:alert(1)#a" << false;
+    QTest::newRow("javascript, blanks and case") << " \x01JavaScript:alert(1)#a" << false;
+    QTest::newRow("javascript, tab inside") << "java\tscript:alert(1)#a" << false;
+    QTest::newRow("vbscript") << "vbscript:msgbox(1)#a" << false;
+    QTest::newRow("data") << "data:text/html,<script>alert(1)</script>#a" << false;
+}
+
+void LinkHookTest::page_onlyWebFileAndMailTargets() {
+    QFETCH(QString, link);
+    QFETCH(bool, allowed);
+    const LinkParts parts = vantor::richtext::splitLink(link);
+    QCOMPARE(pageTargetAllowed(parts), allowed);
+    bool refused = false;
+    try {
+        redirectPageLines(parts, {PageForm::Full, "X", QStringLiteral("_blank")});
+    } catch (const std::invalid_argument& error) {
+        refused = true;
+        QVERIFY(QString::fromStdString(error.what()).contains("only http, https, file and mailto"));
+    }
+    QCOMPARE(refused, !allowed);
+}
+
+void LinkHookTest::page_anchorIsAScriptString_data() {
+    QTest::addColumn<QString>("anchor");
+    QTest::newRow("trailing backslash") << R"(#page\)";
+    QTest::newRow("quotes") << R"(#a'b"c)";
+    QTest::newRow("end of script") << "#</script><script>alert(1)//";
+    QTest::newRow("line breaks") << QStringLiteral("#a\nb\u2028c");
+    QTest::newRow("character reference") << "#&#34;x";
+}
+
+// The script line must read back as one string literal holding the address.
+void LinkHookTest::page_anchorIsAScriptString() {
+    QFETCH(QString, anchor);
+    const QStringList lines = redirectPageLines(
+        vantor::richtext::splitLink("file:///R:/a.pdf" + anchor), {PageForm::Full, "X", "_blank"});
+    const QString line = lines.at(5);
+    const QString start = QStringLiteral("window.location.href = \"");
+    QVERIFY(line.startsWith(start));
+    QVERIFY(line.endsWith(u'"'));
+    const QString literal = line.mid(start.size(), line.size() - start.size() - 1);
+    QString unescaped;
+    for (qsizetype i = 0; i < literal.size(); ++i) {
+        QVERIFY2(literal[i] != u'"' && literal[i] != u'\'' && literal[i] != u'<' &&
+                     literal[i].unicode() >= 0x20 && literal[i] != QChar(0x2028),
+                 qPrintable(literal));
+        if (literal[i] != u'\\') {
+            unescaped += literal[i];
+            continue;
+        }
+        QVERIFY2(i + 1 < literal.size(), "a backslash escapes the closing quote");
+        const QChar next = literal[++i];
+        if (next == u'x') {
+            unescaped += QChar(literal.mid(i + 1, 2).toUShort(nullptr, 16));
+            i += 2;
+        } else if (next == u'u') {
+            unescaped += QChar(literal.mid(i + 1, 4).toUShort(nullptr, 16));
+            i += 4;
+        } else {
+            unescaped += next;
+        }
+    }
+    QString expected = "file:///R:/a.pdf" + anchor;
+    expected.replace(u'"', QStringLiteral("%22"))
+        .replace(u'<', QStringLiteral("%3C"))
+        .replace(u'>', QStringLiteral("%3E"));
+    QCOMPARE(unescaped, expected);
+    QVERIFY(!lines.join('\n').contains("</script><script>"));
+    // In attributes a character reference stays text.
+    QVERIFY(!lines.at(3).contains("&#34;"));
+}
+
+void LinkHookTest::scriptLink_reportedAndNoPageWritten() {
+    QWidget window;
+    auto* notes = new NotesEdit(&window);
+    RichEditLinkHook* hook =
+        RichEditLinkHook::attach(&window, notes, LinkHostSettings::amendmentLog("firefox", {}));
+    prompts_->answer(Answer::Ok);
+
+    hook->linkClicked("javascript:alert(document.cookie)#a", QPoint(10, 10));
+
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QCOMPARE(prompts_->messages().front().icon, Icon::Error);
+    QVERIFY(!QFile::exists(productFile("Vantorwick_Temp.Html")));
+    QVERIFY(launcher_->calls.empty());
 }
 
 void LinkHookTest::writePage_endsEveryLineWithCrLf() {

@@ -2,6 +2,7 @@
 
 #include "StoreTestSupport.h"
 #include "store/AmendmentLog.h"
+#include "store/Text.h"
 
 namespace vantor::store {
 namespace {
@@ -106,6 +107,62 @@ TEST(AmendmentLog, aFailedAppendLeavesTheFileAsItWas) {
         EXPECT_THROW(log.append(entry("lost")), FileError);
     }
     EXPECT_EQ(readBytes(log.path()), before);
+}
+
+// Streaming reads the lines splitLines() finds in the whole text, wherever
+// the blocks end (a CR LF may straddle two of them).
+TEST(AmendmentLog, streamingSplitsLinesAsTheWholeTextDoes) {
+    const std::size_t block = 1 << 20;  // the reader's block
+    const std::string texts[] = {
+        "h\r\np\r\na\xAC"
+        "b\r\nc\nd\re\r\n\r\nlast",
+        // a header that ends with a CR LF across the first block's end
+        std::string(block - 1, 'h') + "\r\np\r\nnext\r\n",
+        // a lone CR at the block's end
+        std::string(block - 1, 'h') + "\rp\rnext",
+        // an entry across the block's end
+        std::string(block - 10, 'h') + "\r\np\r\nabcdefgh\xACref\r\n\n",
+        "only a header",
+        "",
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text.size());
+        TempFolder folder;
+        writeBytes(folder / "Amendment.csv", text);
+        std::vector<std::string> expected;
+        const auto lines = splitLines(text);
+        for (std::size_t i = 2; i < lines.size(); ++i)
+            expected.push_back(parseAmendmentLine(lines[i]).client_name);
+        std::vector<std::string> streamed;
+        std::vector<std::size_t> numbers;
+        AmendmentLog(folder.path()).forEachEntry([&](std::size_t line, const auto& e, bool cut) {
+            EXPECT_FALSE(cut);
+            streamed.push_back(e.client_name);
+            numbers.push_back(line);
+            return true;
+        });
+        EXPECT_EQ(streamed, expected);
+        for (std::size_t i = 0; i < numbers.size(); ++i)
+            EXPECT_EQ(numbers[i], i + 3);
+    }
+}
+
+TEST(AmendmentLog, aLineLongerThanAnyEntryIsCutAndFlagged) {
+    TempFolder folder;
+    writeBytes(folder / "Amendment.csv", "h\r\np\r\n" +
+                                             std::string(kMaxAmendmentLineBytes + 5, 'y') +
+                                             "\r\nshort\xAC"
+                                             "ref\r\n");
+    std::vector<std::pair<std::size_t, bool>> seen;
+    AmendmentLog(folder.path()).forEachEntry([&](std::size_t line, const auto& e, bool cut) {
+        seen.emplace_back(line, cut);
+        if (cut) {
+            EXPECT_EQ(e.client_name.size(), kMaxAmendmentLineBytes);
+        }
+        return true;
+    });
+    EXPECT_EQ(seen, (std::vector<std::pair<std::size_t, bool>>{{3, true}, {4, false}}));
+    EXPECT_EQ(AmendmentLog(folder.path()).readEntries().at(1).client_ref, "ref");
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include "platform/tests/TestSupport.h"
@@ -31,7 +33,8 @@ inline void writeBytes(const fs::path& path, std::string_view bytes) {
 }
 
 // Passes everything to the POSIX file system, but lets a test make the Nth
-// write fail after part of its bytes, or make renames fail.
+// write fail after part of its bytes, make renames fail, make looking at a
+// file fail with a system error, or look at the folder just before a rename.
 class FaultyFileSystem : public FileSystem {
 public:
     FaultyFileSystem() { setFileSystem(this); }
@@ -41,6 +44,10 @@ public:
     // to that point and then fails with ENOSPC.
     void failAfterBytes(std::uint64_t bytes) { budget_ = bytes; }
     void failRenames() { failRename_ = true; }
+    // Looking at `path` (status) fails with the error number `error`.
+    void failStatus(const fs::path& path, int error) { statusErrors_[path] = error; }
+    // Called with both names just before each rename is passed on.
+    std::function<void(const fs::path& from, const fs::path& to)> beforeRename;
 
     std::unique_ptr<File> open(const fs::path& path, OpenMode mode) override {
         return std::make_unique<FaultyFile>(real_.open(path, mode), path, *this);
@@ -48,11 +55,21 @@ public:
     void rename(const fs::path& from, const fs::path& to) override {
         if (failRename_)
             throw FileError::fromErrno("rename " + from.string() + " to", to, EACCES);
+        if (beforeRename)
+            beforeRename(from, to);
         real_.rename(from, to);
     }
     void remove(const fs::path& path) override { real_.remove(path); }
-    bool exists(const fs::path& path) override { return real_.exists(path); }
+    std::optional<FileStatus> status(const fs::path& path) override {
+        if (auto found = statusErrors_.find(path); found != statusErrors_.end())
+            throw FileError::fromErrno("check", path, found->second);
+        return real_.status(path);
+    }
     void syncFolder(const fs::path& folder) override { real_.syncFolder(folder); }
+    std::unique_ptr<FileLock> lock(const fs::path& lockFile,
+                                   std::chrono::milliseconds wait) override {
+        return real_.lock(lockFile, wait);
+    }
 
 private:
     class FaultyFile : public File {
@@ -74,6 +91,8 @@ private:
         std::uint64_t size() override { return real_->size(); }
         void truncate(std::uint64_t size) override { real_->truncate(size); }
         void sync() override { real_->sync(); }
+        FileStatus status() override { return real_->status(); }
+        void takeModeAndOwner(const FileStatus& old) override { real_->takeModeAndOwner(old); }
 
     private:
         std::unique_ptr<File> real_;
@@ -84,6 +103,7 @@ private:
     PosixFileSystem real_;
     std::uint64_t budget_ = UINT64_MAX;
     bool failRename_ = false;
+    std::map<fs::path, int> statusErrors_;
 };
 
 }  // namespace vantor::store::testing

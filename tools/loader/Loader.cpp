@@ -49,8 +49,10 @@ int runLoader(const std::optional<std::string>& given, const std::filesystem::pa
         return 1;
     }
     try {
-        const auto level = accessLevelArgument(given, workingFolder);
-        platform::launcher().openWith(program.string(), level.value_or(""));
+        // One argument, whatever it holds: blanks must not turn the rest
+        // into options of the main program.
+        const std::string level = accessLevelArgument(given, workingFolder).value_or("");
+        platform::launcher().openWith(program.string(), level);
     } catch (const std::exception& e) {
         err << "Vantorwick: " << e.what() << '\n';
         return 1;

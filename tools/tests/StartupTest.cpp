@@ -159,6 +159,20 @@ TEST_F(StartupTest, aMissingProductFolderIsNamedAsTheSettingThatGaveIt) {
     EXPECT_TRUE(launcher.calls.empty());
 }
 
+TEST_F(StartupTest, loaderPassesItsArgumentWholeWhateverItHolds) {
+    install("VantorwickApp");
+    for (const std::string level : {"3bzmoeltrai -platform x", "a \"b\" -platformpluginpath c\\"}) {
+        SCOPED_TRACE(level);
+        launcher.calls.clear();
+        EXPECT_EQ(runLoader(level, working.path(), err), 0);
+        store::writeSetting(working.path(), store::kLoaderCfg, level);
+        EXPECT_EQ(runLoader(std::nullopt, working.path(), err), 0);
+        ASSERT_EQ(launcher.calls.size(), 2u);
+        for (const auto& call : launcher.calls)
+            EXPECT_EQ(call.parameter, level);  // handed over as one argument
+    }
+}
+
 TEST_F(StartupTest, loaderWithoutTheMainProgramSaysSoInOneLine) {
     EXPECT_EQ(runLoader(std::nullopt, working.path(), err), 1);
     const std::string error = err.str();

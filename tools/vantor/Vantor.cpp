@@ -196,6 +196,11 @@ void checkRecordedFiles(const store::CaseRegister& reg, const fs::path& folder,
     });
 }
 
+std::string overlongLine(std::size_t line) {
+    return "line " + std::to_string(line) + " is longer than " +
+           std::to_string(store::kMaxAmendmentLineBytes) + " bytes, so it is no amendment entry";
+}
+
 }  // namespace
 
 fs::path folderArgument(std::string_view argument) {
@@ -298,13 +303,16 @@ std::vector<fs::path> exportFolder(const fs::path& folder, const fs::path& outDi
         csv.write(csvRow({"client_name", "client_ref", "record_name", "user_name", "date_amended",
                           "time_amended", "reason"},
                          cells));
-        for (const auto& e : log.readEntries()) {
+        log.forEachEntry([&](std::size_t line, const store::AmendmentLogEntry& e, bool cut) {
+            if (cut)
+                throw FileError("export", log.path(), overlongLine(line));
             csv.write(csvRow({windows1252ToUtf8(e.client_name), windows1252ToUtf8(e.client_ref),
                               windows1252ToUtf8(e.record_name), windows1252ToUtf8(e.user_name),
                               windows1252ToUtf8(e.date_amended), windows1252ToUtf8(e.time_amended),
                               windows1252ToUtf8(e.reason)},
                              cells));
-        }
+            return true;
+        });
         csv.finish();
         written.push_back(outDir / kAmendmentsCsv);
     }
@@ -360,13 +368,18 @@ std::vector<Problem> checkFolder(const fs::path& folder) {
 
     const store::AmendmentLog log(folder);
     if (log.exists()) {
+        const std::string name = log.path().filename().string();
         try {
-            store::readWholeFile(log.path());
+            // Such a line means damage; reading on through gigabytes of it
+            // would tell no more.
+            log.forEachEntry([&](std::size_t line, const store::AmendmentLogEntry&, bool cut) {
+                if (cut)
+                    problems.push_back(
+                        {name, std::nullopt, {}, overlongLine(line) + "; the rest was not read"});
+                return !cut;
+            });
         } catch (const FileError& e) {
-            problems.push_back({log.path().filename().string(),
-                                std::nullopt,
-                                {},
-                                "cannot be read: " + e.reason()});
+            problems.push_back({name, std::nullopt, {}, "cannot be read: " + e.reason()});
         }
     }
     return problems;
