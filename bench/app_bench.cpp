@@ -2,9 +2,12 @@
 // measured beside the store's read of all titles in the same run:
 //   the shown master list: the window created and shown on the register
 //       (start-up reads every title into the master list);
+//   the master list shown again by "All Records (In creation order)": the
+//       register read, the list model filled and the list drawn;
 //   one filtered view: one client's open records;
 //   loading one record whose notes file is a 100 KB RTF document.
-// Counters: subject_ms, baseline_ms (the store's read of all titles) and ratio.
+// Counters: subject_ms, baseline_ms (the store's read of all titles) and ratio,
+// and the same in processor time (subject_cpu_ms, baseline_cpu_ms, cpu_ratio).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -14,6 +17,7 @@
 #include <QLineEdit>
 #include <QTextDocument>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -91,25 +95,46 @@ fs::path makeRegister(std::size_t records) {
     return folder;
 }
 
-double msSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
+// Elapsed time, and the processor time of the program: on a busy machine the
+// elapsed time mostly measures the other programs.
+struct Mark {
+    std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+    std::clock_t cpu = std::clock();
+};
+
+struct Span {
+    double wall = 0;
+    double cpu = 0;
+    Span& operator+=(const Span& other) {
+        wall += other.wall;
+        cpu += other.cpu;
+        return *this;
+    }
+};
+
+Span msSince(const Mark& start) {
+    const Mark end;
+    return {std::chrono::duration<double, std::milli>(end.wall - start.wall).count(),
+            1000.0 * static_cast<double>(end.cpu - start.cpu) / CLOCKS_PER_SEC};
 }
 
-double readAllTitlesMs(const fs::path& folder) {
-    const auto start = std::chrono::steady_clock::now();
+Span readAllTitlesMs(const fs::path& folder) {
+    const Mark start;
     benchmark::DoNotOptimize(store::CaseRegister(folder).readAllTitles());
     return msSince(start);
 }
 
 struct Totals {
-    double subject = 0;
-    double baseline = 0;
+    Span subject;
+    Span baseline;
     void report(benchmark::State& state) const {
         const double n = static_cast<double>(state.iterations());
-        state.counters["subject_ms"] = subject / n;
-        state.counters["baseline_ms"] = baseline / n;
-        state.counters["ratio"] = baseline > 0 ? subject / baseline : 0;
+        state.counters["subject_ms"] = subject.wall / n;
+        state.counters["baseline_ms"] = baseline.wall / n;
+        state.counters["ratio"] = baseline.wall > 0 ? subject.wall / baseline.wall : 0;
+        state.counters["subject_cpu_ms"] = subject.cpu / n;
+        state.counters["baseline_cpu_ms"] = baseline.cpu / n;
+        state.counters["cpu_ratio"] = baseline.cpu > 0 ? subject.cpu / baseline.cpu : 0;
     }
 };
 
@@ -125,12 +150,36 @@ void BM_ShownMasterList(benchmark::State& state) {
     Totals totals;
     for (auto _ : state) {
         totals.baseline += readAllTitlesMs(folder);
-        const auto start = std::chrono::steady_clock::now();
+        const Mark start;
         app::MainWindow form(gate, app::AccessLevel::Unrestricted);
         form.show();
         QApplication::processEvents();
         totals.subject += msSince(start);
         if (form.masterTitles().size() != state.range(0)) {
+            state.SkipWithError("master list incomplete");
+        }
+    }
+    totals.report(state);
+}
+
+void BM_AllRecordsView(benchmark::State& state) {
+    const fs::path folder = makeRegister(static_cast<std::size_t>(state.range(0)));
+    enter(folder);
+    const BenchGate gate;
+    app::MainWindow form(gate, app::AccessLevel::Unrestricted);
+    form.show();
+    QApplication::processEvents();
+    auto* allRecords = form.findChild<QAction*>(QStringLiteral("AllRecords1"));
+    auto* master = form.findChild<app::TitleList*>(QStringLiteral("listoffiles1"));
+    Totals totals;
+    for (auto _ : state) {
+        totals.baseline += readAllTitlesMs(folder);
+        const Mark start;
+        allRecords->trigger();
+        master->repaint();
+        QApplication::processEvents();
+        totals.subject += msSince(start);
+        if (master->count() != state.range(0)) {
             state.SkipWithError("master list incomplete");
         }
     }
@@ -153,7 +202,7 @@ void BM_FilteredView(benchmark::State& state) {
         totals.baseline += readAllTitlesMs(folder);
         name->setText(QStringLiteral("Client 7"));
         ref->setText(QStringLiteral("REF7"));
-        const auto start = std::chrono::steady_clock::now();
+        const Mark start;
         openView->trigger();
         QApplication::processEvents();
         totals.subject += msSince(start);
@@ -175,7 +224,7 @@ void BM_LoadRecordWith100KbNotes(benchmark::State& state) {
     for (auto _ : state) {
         totals.baseline += readAllTitlesMs(folder);
         row = 1 - row;  // a change of selection loads
-        const auto start = std::chrono::steady_clock::now();
+        const Mark start;
         master->setCurrentIndex(master->model()->index(row, 0));
         QApplication::processEvents();
         totals.subject += msSince(start);
@@ -189,6 +238,7 @@ void BM_LoadRecordWith100KbNotes(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ShownMasterList)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AllRecordsView)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_FilteredView)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadRecordWith100KbNotes)
     ->Arg(1000)

@@ -13,6 +13,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace vantor::richtext {
 
@@ -155,11 +156,33 @@ std::vector<FileFilter> filtersFromPipeList(const QString& pipeList) {
     return filters;
 }
 
+QWidget* askingWindow() {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        return modal;
+    }
+    return QApplication::activeWindow();
+}
+
 Answer DesktopPrompts::ask(const Message& message) {
+    // The box belongs to the window that asks: it opens above that window,
+    // a stay-on-top one included, and gives the focus back to it.
+    QWidget* owner = askingWindow();
     QMessageBox box(
         toQtIcon(message.icon),
         message.caption.isEmpty() ? QApplication::applicationDisplayName() : message.caption,
-        message.text);
+        message.text, QMessageBox::NoButton, owner);
+    if (owner != nullptr && owner->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    }
+    const QPointer<QWidget> focusBefore = QApplication::focusWidget();
+    const auto giveFocusBack = qScopeGuard([owner = QPointer<QWidget>(owner), focusBefore] {
+        if (owner) {
+            owner->activateWindow();
+        }
+        if (focusBefore) {
+            focusBefore->setFocus();
+        }
+    });
     // The first button is the default one, as on the system's boxes; Escape
     // means the most cautious answer.
     switch (message.buttons) {

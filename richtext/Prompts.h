@@ -101,6 +101,9 @@ public:
 
 // The service in use; the desktop one unless a test set another.
 PromptService& prompts();
+// The window a box opened now belongs to: the active modal window, else the
+// active window of the program.
+QWidget* askingWindow();
 // Sets the service (not owned); nullptr restores the desktop one.
 void setPrompts(PromptService* replacement);
 

@@ -128,9 +128,12 @@ void CaseRegister::rewrite(std::size_t recordNumber, const CaseRecord& record) c
     writeRecord(file_, recordNumber, record);
 }
 
-CreationRefusal checkNewRecord(const CaseRegister& reg, const CaseRecord& candidate) {
+CreationRefusal checkNewRecord(const CaseRegister& reg, const CaseRecord& candidate,
+                               const std::optional<std::filesystem::path>& localNotesFile) {
     const auto folder = reg.path().parent_path();
-    const auto notes = platform::resolveSystemPath(notesFileName(candidate), folder);
+    const auto notes = localNotesFile
+                           ? *localNotesFile
+                           : platform::resolveSystemPath(notesFileName(candidate), folder);
     if (fileSystem().exists(notes))
         return CreationRefusal::NotesFileExists;
     return reg.findDuplicate(candidate.title, candidate.file_name);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -170,7 +171,9 @@ private:
 
 // The checks of record creation in the order the New command makes them: the
 // notes file first (it blocks a second record for the same document), then
-// the register.
-CreationRefusal checkNewRecord(const CaseRegister& reg, const CaseRecord& candidate);
+// the register. `localNotesFile`: the notes file as a local path, for a
+// caller that maps the record's folder text itself.
+CreationRefusal checkNewRecord(const CaseRegister& reg, const CaseRecord& candidate,
+                               const std::optional<std::filesystem::path>& localNotesFile = {});
 
 }  // namespace vantor::store

@@ -125,7 +125,14 @@ std::size_t RecordFile::append(std::string_view record, bool createIfMissing) co
     auto file =
         fileSystem().open(path_, createIfMissing ? OpenMode::CreateReadWrite : OpenMode::ReadWrite);
     const std::size_t n = static_cast<std::size_t>(file->size() / recordSize_);
-    file->writeAt(static_cast<std::uint64_t>(n) * recordSize_, record.data(), recordSize_);
+    const std::uint64_t end = static_cast<std::uint64_t>(n) * recordSize_;
+    try {
+        file->writeAt(end, record.data(), recordSize_);
+    } catch (const FileError&) {
+        // A torn record would shift nothing but would be read as a record.
+        file->truncate(end);
+        throw;
+    }
     return n;
 }
 
@@ -138,7 +145,20 @@ void RecordFile::write(std::size_t n, std::string_view record, bool createIfMiss
         throw FileError("write record " + std::to_string(n) + " of", path_,
                         "there is no such record (the file holds " + std::to_string(total) + ")");
     }
-    file->writeAt(static_cast<std::uint64_t>(n) * recordSize_, record.data(), recordSize_);
+    const std::uint64_t offset = static_cast<std::uint64_t>(n) * recordSize_;
+    std::string before(recordSize_, '\0');
+    file->readAt(offset, before.data(), recordSize_);
+    try {
+        file->writeAt(offset, record.data(), recordSize_);
+    } catch (const FileError&) {
+        // Half a new record over half the old one is neither: put the old one
+        // back when the file lets us.
+        try {
+            file->writeAt(offset, before.data(), recordSize_);
+        } catch (const FileError&) {
+        }
+        throw;
+    }
 }
 
 void RecordFile::createEmpty() const {

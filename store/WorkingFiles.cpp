@@ -1,6 +1,7 @@
 #include "store/WorkingFiles.h"
 
 #include <charconv>
+#include <stdexcept>
 
 #include "platform/Errors.h"
 #include "platform/FileAttributes.h"
@@ -11,10 +12,6 @@
 namespace vantor::store {
 namespace {
 
-constexpr std::string_view kDefaultAdministratorToken = "3bzmoeltrai";
-constexpr std::string_view kDefaultRestrictedTokenA = "2mobzalepcrixn";
-constexpr std::string_view kDefaultRestrictedTokenB = "1opnrkae";
-
 std::optional<std::vector<std::string>> readLinesIfExists(const fs::path& path) {
     if (!fileSystem().exists(path))
         return std::nullopt;
@@ -24,16 +21,48 @@ std::optional<std::vector<std::string>> readLinesIfExists(const fs::path& path) 
 }  // namespace
 
 const std::vector<SettingInfo>& settingsTable() {
+    using F = SettingFolder;
     static const std::vector<SettingInfo> table = {
-        {kEditCfg, "", "notes editor: VantorEdit.exe, WordPad.exe or WinWord.exe"},
-        {kBrowser, kDefaultBrowser, "program that opens documents and links"},
-        {kVoiceRate, "1", "speech rate, -6 to 6"},
-        {kBleep, "False", "length-warning beep: True or False (product folder)"},
-        {kAccessLevels, "3bzmoeltrai / 2mobzalepcrixn / 1opnrkae",
+        {Setting::Editor, kEditCfg, F::Working, std::nullopt, false, "readSetting",
+         "notes editor: VantorEdit.exe, WordPad.exe or WinWord.exe"},
+        {Setting::Browser, kBrowser, F::Working, "explorer.exe", false, "browserProgram",
+         "program that opens documents and links"},
+        {Setting::SpeechRate, kVoiceRate, F::Working, "1", false, "readSpeechRate",
+         "speech rate, -6 to 6"},
+        {Setting::WarningBeep, kBleep, F::Product, "False", true, "readSetting",
+         "length-warning beep: True or False"},
+        // One token a line: administrator, then the two restricted levels.
+        {Setting::AccessLevels, kAccessLevels, F::Working,
+         "3bzmoeltrai\r\n2mobzalepcrixn\r\n1opnrkae", false, "readAccessLevelTokens",
          "access-level arguments: administrator, then the two restricted levels"},
-        {kLoaderCfg, "", "the loader's access-level argument when it is given none"},
+        {Setting::LoaderArgument, kLoaderCfg, F::Working, std::nullopt, false, "readSetting",
+         "the loader's access-level argument when it is given none"},
     };
     return table;
+}
+
+const SettingInfo& settingInfo(Setting setting) {
+    for (const SettingInfo& info : settingsTable()) {
+        if (info.setting == setting)
+            return info;
+    }
+    throw std::logic_error("a setting missing from the settings table");
+}
+
+std::optional<std::string> readSetting(const fs::path& folder, Setting setting) {
+    const SettingInfo& info = settingInfo(setting);
+    if (auto value = readSetting(folder, info.file))
+        return value;
+    if (!info.defaultValue)
+        return std::nullopt;
+    const std::string value(splitLines(*info.defaultValue).front());
+    if (info.writtenWhenMissing)
+        writeSetting(folder, info.file, value);
+    return value;
+}
+
+void writeSetting(const fs::path& folder, Setting setting, std::string_view value) {
+    writeSetting(folder, settingInfo(setting).file, value);
 }
 
 std::optional<std::string> readSetting(const fs::path& folder, std::string_view name) {
@@ -58,7 +87,7 @@ bool markerExists(const fs::path& folder, std::string_view name) {
 }
 
 std::string browserProgram(const fs::path& folder) {
-    return readSetting(folder, kBrowser, kDefaultBrowser);
+    return *readSetting(folder, Setting::Browser);
 }
 
 std::optional<int> parseWholeNumber(std::string_view text) {
@@ -77,12 +106,10 @@ std::optional<int> parseWholeNumber(std::string_view text) {
 
 int readSpeechRate(const fs::path& folder) {
     const fs::path path = platform::fileInFolder(folder, kVoiceRate);
-    auto line = readSetting(folder, kVoiceRate);
-    if (!line)
-        return kDefaultSpeechRate;
-    auto rate = parseWholeNumber(*line);
+    const std::string line = *readSetting(folder, Setting::SpeechRate);
+    auto rate = parseWholeNumber(line);
     if (!rate)
-        throw ConversionError(*line, path);
+        throw ConversionError(line, path);
     return *rate;
 }
 
@@ -138,10 +165,10 @@ std::optional<std::vector<std::string>> takeHandOff(const fs::path& folder, std:
 }
 
 AccessLevelTokens readAccessLevelTokens(const fs::path& folder) {
-    AccessLevelTokens tokens{std::string(kDefaultAdministratorToken),
-                             std::string(kDefaultRestrictedTokenA),
-                             std::string(kDefaultRestrictedTokenB)};
-    auto lines = readLinesIfExists(platform::fileInFolder(folder, kAccessLevels));
+    const SettingInfo& info = settingInfo(Setting::AccessLevels);
+    const std::vector<std::string> defaults = splitLines(*info.defaultValue);
+    AccessLevelTokens tokens{defaults.at(0), defaults.at(1), defaults.at(2)};
+    auto lines = readLinesIfExists(platform::fileInFolder(folder, info.file));
     if (!lines)
         return tokens;
     std::string* slots[] = {&tokens.administrator, &tokens.restrictedA, &tokens.restrictedB};

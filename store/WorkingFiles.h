@@ -34,16 +34,32 @@ inline constexpr std::string_view kAccessLevels = "access_levels.cfg";
 // The loader's access-level argument, used when it is started without one.
 inline constexpr std::string_view kLoaderCfg = "loader.cfg";
 
-inline constexpr std::string_view kDefaultBrowser = "explorer.exe";
-inline constexpr int kDefaultSpeechRate = 1;
+// Every setting, in the one table that gives its file, its folder, its
+// default and its reader (see settingsTable()).
+enum class Setting { Editor, Browser, SpeechRate, WarningBeep, AccessLevels, LoaderArgument };
+enum class SettingFolder { Working, Product };  // the working folder, or drive R:
 
 struct SettingInfo {
+    Setting setting;
     std::string_view file;
-    std::string_view defaultValue;  // empty: absence is its own case
+    SettingFolder folder;
+    // Used when the file is missing; nothing: the absence is its own case.
+    std::optional<std::string_view> defaultValue;
+    // The default is written to the file when it is missing.
+    bool writtenWhenMissing;
+    // The typed reader of the value (readSetting() reads every one as text).
+    std::string_view reader;
     std::string_view meaning;
 };
-// Every setting of the working folder, with its file and default.
 const std::vector<SettingInfo>& settingsTable();
+const SettingInfo& settingInfo(Setting setting);
+
+// Line 1 of the setting's file in `folder` (the folder the table names);
+// when the file is missing, the setting's default, written to the file when
+// the table says so, or nothing for a setting without one.
+std::optional<std::string> readSetting(const fs::path& folder, Setting setting);
+// Replaces the setting's file with the value as its only line.
+void writeSetting(const fs::path& folder, Setting setting, std::string_view value);
 
 // Line 1 of the file, or nothing when the file does not exist.
 std::optional<std::string> readSetting(const fs::path& folder, std::string_view name);
@@ -54,10 +70,10 @@ void writeSetting(const fs::path& folder, std::string_view name, std::string_vie
 
 bool markerExists(const fs::path& folder, std::string_view name);
 
-// The browser program: line 1 of Browser, else "explorer.exe".
+// The browser program: line 1 of Browser, else its default "explorer.exe".
 std::string browserProgram(const fs::path& folder);
 
-// Line 1 of voice_rate.dat as a whole number, 1 when the file is missing;
+// Line 1 of voice_rate.dat as a whole number, its default 1 when the file is missing;
 // throws ConversionError when the line is not a whole number.
 int readSpeechRate(const fs::path& folder);
 

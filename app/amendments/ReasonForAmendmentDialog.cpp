@@ -1,5 +1,6 @@
 #include "app/amendments/ReasonForAmendmentDialog.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -198,6 +199,17 @@ void ReasonForAmendmentDialog::onActivated() {
 void ReasonForAmendmentDialog::reasonTextChanged() {
     characterCount_->setText(
         QString("%1 of %2").arg(reasonLength(plainTextOf(*reason_))).arg(kReasonLimit));
+    // Emptying the box (select all, delete) drops the typing format with the
+    // text; the next word is typed as the first was.
+    if (reason_->document()->isEmpty() && !restoringFormat_) {
+        restoringFormat_ = true;
+        reason_->setTypingAttributes(richtext::NotesEdit::notesTypingAttributes());
+        restoringFormat_ = false;
+    }
+}
+
+void ReasonForAmendmentDialog::closeEvent(QCloseEvent* event) {
+    event->ignore();
 }
 
 bool ReasonForAmendmentDialog::storable(const QString& value, const QString& what,

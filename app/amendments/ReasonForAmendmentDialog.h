@@ -82,6 +82,11 @@ public:
     // the log cannot be written (the window then stays open).
     void saveReason();
 
+protected:
+    // The dialog is left only by a successful save: a close from the window
+    // manager (close box, Alt+F4) is refused.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     QLineEdit* addValueRow(const char* objectName, const QString& label, int row);
     // Refuses (with one box) a value the log cannot hold as one field.
@@ -102,6 +107,7 @@ private:
     richtext::NotesEdit* reason_ = nullptr;
     QLabel* characterCount_ = nullptr;
     QPushButton* save_ = nullptr;
+    bool restoringFormat_ = false;
 };
 
 }  // namespace vantor::app

@@ -34,10 +34,13 @@ void AddClientRefDialog::onActivated() {
 }
 
 void AddClientRefDialog::saveNewReference() {
-    // A reference is added to the client selected in the list, or to none.
+    // A reference is added to the client selected in the list.
     const std::optional<QString> client = list_.selectedClient();
-    if (!client)
+    if (!client) {
+        richtext::prompts().inform(
+            QStringLiteral("Select a Client in the list first, then add the new Ref !!!!"));
         return;
+    }
     list_.main().setClientName(*client);
     const QString typed = Add_A_New_Clients_Ref_Edit1->text();
     if (isDuplicateReference(list_.references(), typed)) {

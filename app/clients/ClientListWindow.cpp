@@ -17,13 +17,6 @@ namespace {
 
 const QString kNoContactDetails = QStringLiteral("No Contact Details Found !!!!");
 
-// The row the user selected, or -1. A list view makes its first row current
-// when it gets the focus; that is not a selection.
-int selectedRowOf(const TitleList* list) {
-    const QModelIndexList rows = list->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
-}
-
 QAction* makeAction(QWidget* owner, const char* name, const QString& caption) {
     auto* action = new QAction(caption, owner);
     action->setObjectName(QLatin1String(name));
@@ -64,11 +57,11 @@ ClientListWindow::ClientListWindow(MainClientBoxes main, QWidget* parent)
         new TitleList(QStringLiteral("List_All_Clients_Refs_ListBox1"), /*sorted=*/false, this);
     List_All_Clients_Refs_ListBox1->setGeometry(290, 56, 260, 354);
 
-    // A click or arrow key selects; the focus alone does not.
-    connect(List_All_Clients_ListBox1->selectionModel(), &QItemSelectionModel::selectionChanged,
-            this, &ClientListWindow::clientPicked);
-    connect(List_All_Clients_Refs_ListBox1->selectionModel(),
-            &QItemSelectionModel::selectionChanged, this, &ClientListWindow::referencePicked);
+    // A click or arrow key picks; the focus or a right-click does not.
+    connect(List_All_Clients_ListBox1, &TitleList::entrySelected, this,
+            &ClientListWindow::clientPicked);
+    connect(List_All_Clients_Refs_ListBox1, &TitleList::entrySelected, this,
+            &ClientListWindow::referencePicked);
     connect(List_All_Clients_Refs_ListBox1, &QAbstractItemView::doubleClicked, this,
             &ClientListWindow::referenceChosen);
 
@@ -120,14 +113,13 @@ ClientListWindow::ClientListWindow(MainClientBoxes main, QWidget* parent)
 }
 
 std::optional<QString> ClientListWindow::selectedClient() const {
-    const int row = selectedRowOf(List_All_Clients_ListBox1);
-    if (row < 0)
+    if (List_All_Clients_ListBox1->selectedRow() < 0)
         return std::nullopt;
-    return List_All_Clients_ListBox1->titles().at(row);
+    return List_All_Clients_ListBox1->selectedTitle();
 }
 
 int ClientListWindow::selectedReferenceRow() const {
-    return selectedRowOf(List_All_Clients_Refs_ListBox1);
+    return List_All_Clients_Refs_ListBox1->selectedRow();
 }
 
 QString ClientListWindow::selectedReference() const {
@@ -154,7 +146,9 @@ void ClientListWindow::replaceSelectedReference(const QString& reference) {
 }
 
 void ClientListWindow::onActivated() {
-    // The reference list keeps what it showed until a client is clicked.
+    // The reference list keeps what it showed until a client is clicked; the
+    // client list is read again and keeps the client selected in it.
+    const std::optional<QString> selected = selectedClient();
     List_All_Clients_ListBox1->clearTitles();
     const std::optional<QStringList> names = clientListNames(workingFolder());
     if (!names) {
@@ -162,6 +156,10 @@ void ClientListWindow::onActivated() {
         return;
     }
     List_All_Clients_ListBox1->setTitles(*names);
+    if (selected) {
+        List_All_Clients_ListBox1->selectRowQuietly(
+            List_All_Clients_ListBox1->titles().indexOf(*selected));
+    }
 }
 
 void ClientListWindow::clientPicked() {

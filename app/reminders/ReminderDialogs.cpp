@@ -85,7 +85,9 @@ std::optional<QTime> readDueTime(const QString& text) {
 
 ReminderForm::ReminderForm(MainWindowAccess& main, const ReminderFormNames& names,
                            const QString& caption, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
       main_(main) {
     setWindowTitle(caption);
     auto* column = new QVBoxLayout(this);
@@ -289,14 +291,15 @@ void AddReminderDialog::addReminder() {
             "You can not CREATE a new Reminder, if the Title/Description Field is Empty  !!!!");
         return;
     }
+    // A value the file cannot hold is refused before the question.
+    const std::optional<store::ReminderRecord> record = recordFromDialog();
+    if (!record)
+        return;
     if (richtext::prompts().ask({"Do You Want To Create a new Reminder !!!!",
                                  {},
                                  richtext::Buttons::YesCancel,
                                  richtext::Icon::None,
                                  {}}) != richtext::Answer::Yes)
-        return;
-    const std::optional<store::ReminderRecord> record = recordFromDialog();
-    if (!record)
         return;
     store::ReminderFile(main_.workingFolder()).append(*record);
     hide();

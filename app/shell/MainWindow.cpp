@@ -102,7 +102,61 @@ void setComboText(QComboBox* combo, const QString& text) {
     }
 }
 
+// The controls of commands that are not built yet, by object name: they stay
+// disabled. Take a control out of this list when its command lands.
+const QStringList kControlsOfCommandsNotBuilt{
+    // Buttons.
+    QStringLiteral("Print_Button"),
+    QStringLiteral("Read_Aloud_BitBtn3"),
+    QStringLiteral("BitBtn2"),
+    QStringLiteral("Keyword_Search_BitBtn1"),
+    QStringLiteral("EditWord1"),
+    // The editor choice under EditWord1.
+    QStringLiteral("VantorEdit1"),
+    QStringLiteral("WordPad1"),
+    QStringLiteral("MSWord1"),
+    // The lists' pop-up menu.
+    QStringLiteral("PrintThePhysicalDocument1"),
+    QStringLiteral("CreateAPrintingList1"),
+    QStringLiteral("CreateAHTMLFile1"),
+    QStringLiteral("CreateAMainMenu1"),
+    QStringLiteral("Copy_In_Document_Link1"),
+    // The title, file name and path boxes' pop-up menu.
+    QStringLiteral("Copy_In_Document_Link_Box1"),
+    // The notes' pop-up menu.
+    QStringLiteral("Print_Records_Summary1"),
+    QStringLiteral("Insert_Link1"),
+    QStringLiteral("Read_Selection1"),
+    // Function keys: F1, F5, Ctrl+Shift+F1.
+    QStringLiteral("About1"),
+    QStringLiteral("Admin1"),
+    QStringLiteral("VersionChecker1"),
+};
+
 }  // namespace
+
+bool MainWindow::commandBuilt(QStringView controlName) {
+    return !kControlsOfCommandsNotBuilt.contains(controlName);
+}
+
+const QStringList& MainWindow::controlsOfCommandsNotBuilt() {
+    return kControlsOfCommandsNotBuilt;
+}
+
+void MainWindow::enableCommand(QWidget* control, bool on) {
+    control->setEnabled(on && commandBuilt(control->objectName()));
+}
+
+void MainWindow::disableCommandsNotBuilt() {
+    for (const QString& name : kControlsOfCommandsNotBuilt) {
+        if (auto* control = findChild<QWidget*>(name)) {
+            control->setEnabled(false);
+        }
+        if (auto* command = findChild<QAction*>(name)) {
+            command->setEnabled(false);
+        }
+    }
+}
 
 MainWindow::MainWindow(const GateState& gate, AccessLevel level, QWidget* parent)
     : QWidget(parent), gate_(gate), level_(level), endProgram_(quitEventLoop) {
@@ -120,6 +174,7 @@ MainWindow::MainWindow(const GateState& gate, AccessLevel level, QWidget* parent
     // window is still there, as the program starts before the gate is shown.
     richtext::runReportingErrors([this] { initialise(); });
     createAmendmentAndReminderWindows();
+    disableCommandsNotBuilt();
 }
 
 void MainWindow::buildLayout() {
@@ -129,32 +184,90 @@ void MainWindow::buildLayout() {
     }
     // A fixed border and no border icons.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    buildRecordBoxes();
+    buildStampGrid();
+    buildCommandButtons();
+    buildListArea();
+    buildHiddenHelpers();
+    wireControls();
+}
 
-    makeLabel(this, QStringLiteral("Client's Name: "), 10, 12);
-    Clients_Name_Edit1 = makeEdit(this, "Clients_Name_Edit1", 50, {120, 10, 330, 24});
+void MainWindow::buildRecordBoxes() {
+    // One row per box, 30 pixels apart, each with its label on the left.
+    struct EditRow {
+        QLineEdit* MainWindow::*box;
+        const char* name;
+        const char* label;
+        int maxLength;
+        int width;
+        const char* style;
+    };
+    const std::array<std::pair<int, EditRow>, 5> edits{{
+        {0,
+         {&MainWindow::Clients_Name_Edit1, "Clients_Name_Edit1", "Client's Name: ", 50, 330, ""}},
+        {1, {&MainWindow::Clients_Ref_Edit1, "Clients_Ref_Edit1", "Clients Ref: ", 50, 330, ""}},
+        {3,
+         {&MainWindow::filetitleedit1, "filetitleedit1", "Title :- ", 255, 480,
+          "color: red; font-weight: bold;"}},
+        {4, {&MainWindow::filenameedit1, "filenameedit1", "Filename :- ", 255, 480, ""}},
+        {5,
+         {&MainWindow::Filepathedit1, "Filepathedit1", "File Path :- ", 255, 480, "color: red;"}},
+    }};
+    const auto rowY = [](int row) { return 10 + row * 30; };
+    for (const auto& [row, e] : edits) {
+        makeLabel(this, QLatin1String(e.label), 10, rowY(row) + 2);
+        this->*e.box = makeEdit(this, e.name, e.maxLength, {120, rowY(row), e.width, 24});
+        (this->*e.box)->setStyleSheet(QLatin1String(e.style));
+    }
+
+    struct ComboRow {
+        QComboBox* MainWindow::*box;
+        const char* name;
+        const char* label;
+        QStringList items;
+        int row;
+        int width;
+        int maxLength;  // 0: no limit of its own
+        const char* style;
+    };
+    const std::array<ComboRow, 3> combos{{
+        {&MainWindow::Open_Closed_comboBox1,
+         "Open_Closed_comboBox1",
+         "Open/Close File: ",
+         {QString(), QStringLiteral("OPEN"), QStringLiteral("CLOSED")},
+         2,
+         130,
+         0,
+         ""},
+        {&MainWindow::filetypecombo1,
+         "filetypecombo1",
+         "File Type :- ",
+         {QStringLiteral("Video"), QStringLiteral("Document"), QStringLiteral("Dummy")},
+         6,
+         130,
+         10,
+         "color: blue;"},
+        {&MainWindow::casenotescombo1,
+         "casenotescombo1",
+         "File Notes :- ",
+         {QStringLiteral("No"), QStringLiteral("Yes")},
+         7,
+         80,
+         5,
+         ""},
+    }};
+    for (const ComboRow& c : combos) {
+        makeLabel(this, QLatin1String(c.label), 10, rowY(c.row) + 2);
+        QComboBox* combo = makeCombo(this, c.name, c.items, {120, rowY(c.row), c.width, 24});
+        if (c.maxLength > 0) {
+            combo->lineEdit()->setMaxLength(c.maxLength);
+        }
+        combo->setStyleSheet(QLatin1String(c.style));
+        this->*c.box = combo;
+    }
+
     View_Clients_deatils_button1 = makeButton(this, "View_Clients_deatils_button1",
                                               QStringLiteral("View (F3)"), {460, 10, 90, 24});
-    makeLabel(this, QStringLiteral("Clients Ref: "), 10, 42);
-    Clients_Ref_Edit1 = makeEdit(this, "Clients_Ref_Edit1", 50, {120, 40, 330, 24});
-    makeLabel(this, QStringLiteral("Open/Close File: "), 10, 72);
-    Open_Closed_comboBox1 = makeCombo(this, "Open_Closed_comboBox1",
-                                      {QString(), QStringLiteral("OPEN"), QStringLiteral("CLOSED")},
-                                      {120, 70, 130, 24});
-    makeLabel(this, QStringLiteral("Title :- "), 10, 102);
-    filetitleedit1 = makeEdit(this, "filetitleedit1", 255, {120, 100, 480, 24});
-    filetitleedit1->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    makeLabel(this, QStringLiteral("Filename :- "), 10, 132);
-    filenameedit1 = makeEdit(this, "filenameedit1", 255, {120, 130, 480, 24});
-    makeLabel(this, QStringLiteral("File Path :- "), 10, 162);
-    Filepathedit1 = makeEdit(this, "Filepathedit1", 255, {120, 160, 480, 24});
-    Filepathedit1->setStyleSheet(QStringLiteral("color: red;"));
-    makeLabel(this, QStringLiteral("File Type :- "), 10, 192);
-    filetypecombo1 =
-        makeCombo(this, "filetypecombo1",
-                  {QStringLiteral("Video"), QStringLiteral("Document"), QStringLiteral("Dummy")},
-                  {120, 190, 130, 24});
-    filetypecombo1->lineEdit()->setMaxLength(10);
-    filetypecombo1->setStyleSheet(QStringLiteral("color: blue;"));
     attach_file =
         makeButton(this, "attach_file", QStringLiteral("Attach File (F9)"), {260, 190, 130, 24});
     CheckBox1 = new QCheckBox(QStringLiteral("Warning Beep OFF"), this);
@@ -162,98 +275,107 @@ void MainWindow::buildLayout() {
     CheckBox1->setGeometry(400, 190, 200, 24);
     CheckBox1->setToolTip(
         QStringLiteral("Turns The Title & FileName Length (70+) Warning  ON/OFF"));
-    makeLabel(this, QStringLiteral("File Notes :- "), 10, 222);
-    casenotescombo1 = makeCombo(this, "casenotescombo1",
-                                {QStringLiteral("No"), QStringLiteral("Yes")}, {120, 220, 80, 24});
-    casenotescombo1->lineEdit()->setMaxLength(5);
+}
 
-    // The stamp grid: label / by / date / at, colour-coded per row.
+void MainWindow::buildStampGrid() {
+    // Label / by / date / at, colour-coded per row. The closed row keeps its
+    // white text on a dark background so that it can be read.
     struct StampRow {
-        const char* byName;
-        const char* dateName;
-        const char* atName;
+        std::array<QLineEdit * MainWindow::*, 3> boxes;
+        std::array<const char*, 3> names;
         const char* byLabel;
         const char* dateLabel;
         const char* style;
     };
     const std::array<StampRow, 4> rows{{
-        {"record_created_by_name", "record_created_date_field", "record_created_at_field",
-         "Created by: ", "Date created: ", "background-color: yellow; color: red;"},
-        {"record_modified_by_name", "record_modified_date_field", "record_modified_at_field",
-         "Modified by: ", "Date modified: ", "background-color: lime; color: black;"},
-        {"record_deleted_by_name", "record_deleted_date_field", "record_deleted_at_field",
-         "Deleted by: ", "Date deleted: ", "background-color: blue; color: white;"},
-        {"Record_Closed_by_Name_Edit1", "Record_Closed_Date_Edit1", "record_closed_at_edit1",
-         "Closed by: ", "Date Closed: ", "color: white;"},
+        {{&MainWindow::record_created_by_name, &MainWindow::record_created_date_field,
+          &MainWindow::record_created_at_field},
+         {"record_created_by_name", "record_created_date_field", "record_created_at_field"},
+         "Created by: ",
+         "Date created: ",
+         "background-color: yellow; color: red;"},
+        {{&MainWindow::record_modified_by_name, &MainWindow::record_modified_date_field,
+          &MainWindow::record_modified_at_field},
+         {"record_modified_by_name", "record_modified_date_field", "record_modified_at_field"},
+         "Modified by: ",
+         "Date modified: ",
+         "background-color: lime; color: black;"},
+        {{&MainWindow::record_deleted_by_name, &MainWindow::record_deleted_date_field,
+          &MainWindow::record_deleted_at_field},
+         {"record_deleted_by_name", "record_deleted_date_field", "record_deleted_at_field"},
+         "Deleted by: ",
+         "Date deleted: ",
+         "background-color: blue; color: white;"},
+        {{&MainWindow::Record_Closed_by_Name_Edit1, &MainWindow::Record_Closed_Date_Edit1,
+          &MainWindow::record_closed_at_edit1},
+         {"Record_Closed_by_Name_Edit1", "Record_Closed_Date_Edit1", "record_closed_at_edit1"},
+         "Closed by: ",
+         "Date Closed: ",
+         "background-color: dimgray; color: white;"},
     }};
-    std::array<std::array<QLineEdit*, 3>, 4> stampBoxes{};
+    const std::array<std::pair<int, int>, 3> columns{{{100, 100}, {305, 100}, {445, 60}}};
+    const std::array<int, 3> limits{10, 10, 5};
     for (std::size_t i = 0; i < rows.size(); ++i) {
+        const StampRow& row = rows[i];
         const int y = 255 + static_cast<int>(i) * 28;
-        makeLabel(this, QLatin1String(rows[i].byLabel), 10, y + 2, 90);
-        makeLabel(this, QLatin1String(rows[i].dateLabel), 205, y + 2, 100);
+        makeLabel(this, QLatin1String(row.byLabel), 10, y + 2, 90);
+        makeLabel(this, QLatin1String(row.dateLabel), 205, y + 2, 100);
         makeLabel(this, QStringLiteral("at: "), 415, y + 2, 30);
-        stampBoxes[i] = {makeEdit(this, rows[i].byName, 10, {100, y, 100, 24}),
-                         makeEdit(this, rows[i].dateName, 10, {305, y, 100, 24}),
-                         makeEdit(this, rows[i].atName, 5, {445, y, 60, 24})};
-        for (QLineEdit* box : stampBoxes[i]) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            QLineEdit* box = makeEdit(this, row.names[c], limits[c],
+                                      {columns[c].first, y, columns[c].second, 24});
             box->setReadOnly(true);
             box->setFocusPolicy(Qt::NoFocus);
-            box->setStyleSheet(QLatin1String(rows[i].style));
+            box->setStyleSheet(QLatin1String(row.style));
+            this->*row.boxes[c] = box;
         }
     }
-    record_created_by_name = stampBoxes[0][0];
-    record_created_date_field = stampBoxes[0][1];
-    record_created_at_field = stampBoxes[0][2];
-    record_modified_by_name = stampBoxes[1][0];
-    record_modified_date_field = stampBoxes[1][1];
-    record_modified_at_field = stampBoxes[1][2];
-    record_deleted_by_name = stampBoxes[2][0];
-    record_deleted_date_field = stampBoxes[2][1];
-    record_deleted_at_field = stampBoxes[2][2];
-    Record_Closed_by_Name_Edit1 = stampBoxes[3][0];
-    Record_Closed_Date_Edit1 = stampBoxes[3][1];
-    record_closed_at_edit1 = stampBoxes[3][2];
 
     Label8 = new QLabel(this);
     Label8->setObjectName(QStringLiteral("Label8"));
     Label8->setGeometry(10, 370, 596, 22);
     Label8->setAlignment(Qt::AlignCenter);
     Label8->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+}
 
-    New_Record = makeButton(this, "New_Record", QStringLiteral("New Record"), {10, 398, 110, 28});
-    Modify_Record =
-        makeButton(this, "Modify_Record", QStringLiteral("Modify Record"), {125, 398, 110, 28});
-    Delete_Record =
-        makeButton(this, "Delete_Record", QStringLiteral("Delete Record"), {240, 398, 110, 28});
-    Clear_Screen_Button1 = makeButton(this, "Clear_Screen_Button1", QStringLiteral("Clear Screen"),
-                                      {355, 398, 110, 28});
-    EditWord1 = makeButton(this, "EditWord1", QStringLiteral("Edit Using Text Editor"),
-                           {470, 398, 136, 28});
-
-    const std::array<std::pair<const char*, const char*>, 8> notesButtons{{
-        {"Cut_Button", "Cut"},
-        {"Copy_Button", "Copy"},
-        {"Paste_Button", "Paste"},
-        {"Undo_Button", "Undo"},
-        {"Select_All_Button", "Select All"},
-        {"Font_Button", "Font"},
-        {"Print_Button", "Print"},
-        {"Read_Aloud_BitBtn3", "Read Aloud"},
+void MainWindow::buildCommandButtons() {
+    struct ButtonRow {
+        QPushButton* MainWindow::*button;
+        const char* name;
+        const char* caption;
+        int width;
+    };
+    // The record commands in one row, the notes buttons in the row below.
+    const std::array<ButtonRow, 5> commands{{
+        {&MainWindow::New_Record, "New_Record", "New Record", 110},
+        {&MainWindow::Modify_Record, "Modify_Record", "Modify Record", 110},
+        {&MainWindow::Delete_Record, "Delete_Record", "Delete Record", 110},
+        {&MainWindow::Clear_Screen_Button1, "Clear_Screen_Button1", "Clear Screen", 110},
+        {&MainWindow::EditWord1, "EditWord1", "Edit Using Text Editor", 136},
     }};
-    std::array<QPushButton*, 8> made{};
-    for (std::size_t i = 0; i < notesButtons.size(); ++i) {
-        made[i] = makeButton(this, notesButtons[i].first, QLatin1String(notesButtons[i].second),
-                             {10 + static_cast<int>(i) * 75, 434, 72, 26});
-        made[i]->installEventFilter(this);
+    int x = 10;
+    for (const ButtonRow& b : commands) {
+        this->*b.button = makeButton(this, b.name, QLatin1String(b.caption), {x, 398, b.width, 28});
+        x += b.width + 5;
     }
-    Cut_Button = made[0];
-    Copy_Button = made[1];
-    Paste_Button = made[2];
-    Undo_Button = made[3];
-    Select_All_Button = made[4];
-    Font_Button = made[5];
-    Print_Button = made[6];
-    Read_Aloud_BitBtn3 = made[7];
+    const std::array<ButtonRow, 8> notesButtons{{
+        {&MainWindow::Cut_Button, "Cut_Button", "Cut", 72},
+        {&MainWindow::Copy_Button, "Copy_Button", "Copy", 72},
+        {&MainWindow::Paste_Button, "Paste_Button", "Paste", 72},
+        {&MainWindow::Undo_Button, "Undo_Button", "Undo", 72},
+        {&MainWindow::Select_All_Button, "Select_All_Button", "Select All", 72},
+        {&MainWindow::Font_Button, "Font_Button", "Font", 72},
+        {&MainWindow::Print_Button, "Print_Button", "Print", 72},
+        {&MainWindow::Read_Aloud_BitBtn3, "Read_Aloud_BitBtn3", "Read Aloud", 72},
+    }};
+    x = 10;
+    for (const ButtonRow& b : notesButtons) {
+        QPushButton* button =
+            makeButton(this, b.name, QLatin1String(b.caption), {x, 434, b.width, 26});
+        button->installEventFilter(this);
+        this->*b.button = button;
+        x += 75;
+    }
     Print_Button->setToolTip(QStringLiteral("Print - Record Summary"));
     Read_Aloud_BitBtn3->setStyleSheet(QStringLiteral("color: blue;"));
 
@@ -263,7 +385,9 @@ void MainWindow::buildLayout() {
     // a long note is then laid out once instead of again when a bar appears.
     filecasenotes_with_spelling->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     filecasenotes_with_spelling->setGeometry(10, 466, 596, 371);
+}
 
+void MainWindow::buildListArea() {
     Date_Display_Label1 = new QLabel(this);
     Date_Display_Label1->setObjectName(QStringLiteral("Date_Display_Label1"));
     Date_Display_Label1->setGeometry(kListLeft, 12, kListWidth, 22);
@@ -304,7 +428,9 @@ void MainWindow::buildLayout() {
         "Shows The Contents Of document, background.doc or background.docx or background.pdf"));
     Keyword_Search_BitBtn1 = makeButton(this, "Keyword_Search_BitBtn1",
                                         QStringLiteral("Keyword Search"), {916, 600, 140, 28});
+}
 
+void MainWindow::buildHiddenHelpers() {
     Remove_Formatting_Memo1 = new QPlainTextEdit(this);
     Remove_Formatting_Memo1->setObjectName(QStringLiteral("Remove_Formatting_Memo1"));
     Remove_Formatting_Memo1->hide();
@@ -321,7 +447,9 @@ void MainWindow::buildLayout() {
     connect(Timer1, &QTimer::timeout, this, &MainWindow::showClock);
     Timer1->start();
     showClock();  // the clock shows from the start, not after the first second
+}
 
+void MainWindow::wireControls() {
     // Wiring of the record boxes and buttons.
     connect(Record_Closed_by_Name_Edit1, &QLineEdit::textChanged, this,
             &MainWindow::closedStampChanged);
@@ -563,7 +691,8 @@ void MainWindow::initialise() {
     enterWorkingFolder();
 
     // 9. The editor choice.
-    const std::optional<std::string> editCfg = store::readSetting(workingFolder_, store::kEditCfg);
+    const std::optional<std::string> editCfg =
+        store::readSetting(workingFolder_, store::Setting::Editor);
     editCfgExists_ = editCfg.has_value();
     for (QAction* entry : editorEntries_) {
         entry->setChecked(false);
@@ -596,9 +725,9 @@ void MainWindow::initialise() {
     showMasterListHeaders();
 
     // 12.
-    Keyword_Search_BitBtn1->setEnabled(
-        platform::resolveProgram("r:\\AstroGrep\\AstroGrep.exe", platform::productFolder())
-            .has_value());
+    enableCommand(Keyword_Search_BitBtn1, platform::resolveProgram("r:\\AstroGrep\\AstroGrep.exe",
+                                                                   platform::productFolder())
+                                              .has_value());
 
     // 14.
     emptyRecordBoxes();
@@ -620,12 +749,7 @@ void MainWindow::onActivated() {
 
     // 2. The warning-beep setting, created as "False" when missing.
     const fs::path product = platform::productFolder();
-    std::optional<std::string> bleep = store::readSetting(product, store::kBleep);
-    if (!bleep) {
-        store::writeSetting(product, store::kBleep, "False");
-        bleep = "False";
-    }
-    beepSetting_ = richtext::fromAnsi(*bleep);
+    beepSetting_ = richtext::fromAnsi(*store::readSetting(product, store::Setting::WarningBeep));
     const bool beepOn = beepSetting_ == QLatin1String("True");
     CheckBox1->setChecked(beepOn);
     CheckBox1->setText(beepOn ? QStringLiteral("Warning Beep ON")
@@ -759,7 +883,7 @@ void MainWindow::applyControls(const EditingControls& c) {
     New_Record->setEnabled(c.newRecord);
     Modify_Record->setEnabled(c.modifyRecord);
     Delete_Record->setEnabled(c.deleteRecord);
-    EditWord1->setEnabled(c.editWord);
+    enableCommand(EditWord1, c.editWord);
     attach_file->setEnabled(c.attachFile);
     Open_Closed_comboBox1->setEnabled(c.openClosedBox);
     Clear_Screen_Button1->setEnabled(c.clearScreen);

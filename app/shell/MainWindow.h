@@ -79,6 +79,11 @@ public:
     // Runs each time the window becomes the program's active window.
     void onActivated();
 
+    // Whether the command behind the control (by object name) is built; the
+    // controls of the others stay disabled (see MainWindow.cpp).
+    static bool commandBuilt(QStringView controlName);
+    static const QStringList& controlsOfCommandsNotBuilt();
+
     // Ends the program; the application's event loop by default.
     void setEndProgram(std::function<void()> endProgram) { endProgram_ = std::move(endProgram); }
 
@@ -110,7 +115,16 @@ protected:
 private:
     // MainWindow.cpp
     void buildLayout();
+    void buildRecordBoxes();
+    void buildStampGrid();
+    void buildCommandButtons();
+    void buildListArea();
+    void buildHiddenHelpers();
+    void wireControls();
     void buildMenus();
+    void disableCommandsNotBuilt();
+    // Enables the control when `on`, unless its command is not built yet.
+    static void enableCommand(QWidget* control, bool on);
     void initialise();
     void showClock();
     void exitProgram();
@@ -187,9 +201,12 @@ private:
     void OpenFileLocationFromBox();
     void showFileLocation(bool checkFirst);
     std::optional<store::CaseRecord> boxesAsRecord(const RecordBoxes& boxes) const;
-    // Writes the boxes over record CurrentRecordNumber and shows them; nothing
-    // (and nothing written) when a box holds what the register cannot store.
-    std::optional<store::CaseRecord> rewriteCurrentRecord(const RecordBoxes& boxes);
+    // Writes the boxes over record CurrentRecordNumber, then `alsoWrite`, and
+    // shows them; nothing (and nothing written) when a box holds what the
+    // register cannot store. When a write fails the record is put back and
+    // the boxes stay as they were.
+    std::optional<store::CaseRecord> rewriteCurrentRecord(
+        const RecordBoxes& boxes, const std::function<void()>& alsoWrite = {});
     void saveNotes(const QString& notesFile) const;
     std::filesystem::path localPath(const QString& systemPath) const;
     store::Stamp stampNow() const;

@@ -24,7 +24,9 @@
 #include "richtext/Rtf.h"
 #include "richtext/Sound.h"
 #include "store/CaseRegister.h"
+#include "store/FileSystem.h"
 #include "store/ReminderFile.h"
+#include "store/Text.h"
 #include "store/WorkingFiles.h"
 
 namespace vantor::app {
@@ -59,14 +61,27 @@ fs::path MainWindow::localPath(const QString& systemPath) const {
     return platform::resolveSystemPath(systemPath.toStdString(), workingFolder_);
 }
 
-std::optional<store::CaseRecord> MainWindow::rewriteCurrentRecord(const RecordBoxes& boxes) {
+std::optional<store::CaseRecord> MainWindow::rewriteCurrentRecord(
+    const RecordBoxes& boxes, const std::function<void()>& alsoWrite) {
     std::optional<store::CaseRecord> record = boxesAsRecord(boxes);
     if (!record) {
         return std::nullopt;
     }
     enterWorkingFolder();
-    store::CaseRegister(workingFolder_)
-        .rewrite(static_cast<std::size_t>(currentRecordNumber_), *record);
+    const store::CaseRegister reg(workingFolder_);
+    const auto recordNumber = static_cast<std::size_t>(currentRecordNumber_);
+    const store::CaseRecord before = reg.readOne(recordNumber);
+    reg.rewrite(recordNumber, *record);
+    if (alsoWrite) {
+        try {
+            alsoWrite();
+        } catch (...) {
+            // The record and its notes change together or not at all.
+            reg.rewrite(recordNumber, before);
+            throw;
+        }
+    }
+    // The boxes show the stamps only once everything is written.
     setBoxes(boxes);
     return record;
 }
@@ -82,9 +97,9 @@ std::optional<store::CaseRecord> MainWindow::boxesAsRecord(const RecordBoxes& bo
 
 void MainWindow::saveNotes(const QString& notesFile) const {
     const fs::path path = localPath(notesFile);
+    const QByteArray rtf = richtext::writeRtf(*filecasenotes_with_spelling->document());
     platform::fileAttributes().clear(path);
-    richtext::saveRtfFile(QString::fromStdString(path.string()),
-                          *filecasenotes_with_spelling->document());
+    store::replaceWholeFile(path, std::string_view(rtf.constData(), std::size_t(rtf.size())));
     platform::fileAttributes().setHidden(path);
 }
 
@@ -95,35 +110,31 @@ void MainWindow::newRecord() {
         return;
     }
     const QString notesFile = notesFileFromBoxes(Filepathedit1->text(), filenameedit1->text());
-    if (fs::exists(localPath(notesFile))) {
-        prompts().inform(
-            QStringLiteral("An Existing Record Summary, Already Exists For This FILE !!!!"));
-        filenameedit1->setFocus();
-        return;
-    }
-    if (confirm(QStringLiteral("Do You Want To Create New Record !!!!"), Buttons::YesCancel) !=
-        Answer::Yes) {
-        return;
-    }
-    const store::Stamp now = stampNow();
     RecordBoxes boxes = recordBoxes();
     if (boxes.filePath.startsWith(QLatin1Char('/'))) {
         boxes.filePath =
             QString::fromStdString(platform::storedFolder(boxes.filePath.toStdString()));
     }
     boxes.status = QStringLiteral("OPEN");
-    setCreated(boxes, now);
+    setCreated(boxes, stampNow());
     boxes.modifiedBy = boxes.modifiedDate = boxes.modifiedAt = QString();
     boxes.deletedBy = boxes.deletedDate = boxes.deletedAt = QString();
     boxes.closedBy = boxes.closedDate = boxes.closedAt = QString();
+    // Everything that refuses is checked before the question, so a Yes is
+    // never followed by a refusal.
     const std::optional<store::CaseRecord> record = boxesAsRecord(boxes);
     if (!record) {
         return;
     }
-
     enterWorkingFolder();
     const store::CaseRegister reg(workingFolder_);
-    switch (reg.findDuplicate(record->title, record->file_name)) {
+    reg.ensureExists();
+    switch (store::checkNewRecord(reg, *record, localPath(notesFile))) {
+        case store::CreationRefusal::NotesFileExists:
+            prompts().inform(
+                QStringLiteral("An Existing Record Summary, Already Exists For This FILE !!!!"));
+            filenameedit1->setFocus();
+            return;
         case store::CreationRefusal::DuplicateTitle:
             prompts().inform(QStringLiteral(
                 "You can't create a new record using the same RECORD TITLE, please change !!!!"));
@@ -134,17 +145,32 @@ void MainWindow::newRecord() {
                 "You can't create a new record using the same FILENAME, please change !!!!"));
             filenameedit1->setFocus();
             return;
-        default:
+        case store::CreationRefusal::None:
             break;
     }
-    const std::size_t recordNumber = reg.append(*record);
+    if (confirm(QStringLiteral("Do You Want To Create New Record !!!!"), Buttons::YesCancel) !=
+        Answer::Yes) {
+        return;
+    }
+    // The notes file is new (checked above): written first, it is removed
+    // again when the register cannot take the record.
+    enterWorkingFolder();
+    saveNotes(notesFile);
+    std::size_t recordNumber = 0;
+    try {
+        recordNumber = reg.append(*record);
+    } catch (...) {
+        store::fileSystem().remove(localPath(notesFile));
+        throw;
+    }
     pauseAfterWrite();
     setBoxes(boxes);
-    saveNotes(notesFile);
 
     rebuildMasterList();
     listoffiles1->selectRowQuietly(listoffiles1->count() - 1);
+    // The new record is the one shown: Modify and the other commands act on it.
     currentRecordNumber_ = static_cast<int>(recordNumber);
+    loadedTitle_ = filetitleedit1->text();
 }
 
 void MainWindow::modifyRecord() {
@@ -160,6 +186,11 @@ void MainWindow::modifyRecord() {
         filetitleedit1->setModified(false);
         return;
     }
+    RecordBoxes boxes = recordBoxes();
+    setModified(boxes, stampNow());
+    if (!boxesAsRecord(boxes)) {
+        return;
+    }
     if (!record_deleted_by_name->text().isEmpty() &&
         confirm(QStringLiteral("Do You Really Want To Modify This Deleted Record !!!!"),
                 Buttons::YesNo) != Answer::Yes) {
@@ -171,14 +202,13 @@ void MainWindow::modifyRecord() {
     }
     filecasenotes_with_spelling->document()->setModified(false);
 
-    RecordBoxes boxes = recordBoxes();
-    setModified(boxes, stampNow());
-    const std::optional<store::CaseRecord> record = rewriteCurrentRecord(boxes);
+    const std::optional<store::CaseRecord> record = rewriteCurrentRecord(boxes, [&] {
+        pauseAfterWrite();
+        saveNotes(notesFileFromBoxes(boxes.filePath, boxes.fileName));
+    });
     if (!record) {
         return;
     }
-    pauseAfterWrite();
-    saveNotes(notesFileFromBoxes(boxes.filePath, boxes.fileName));
 
     if (titleChanged) {
         const QString newTitle = richtext::fromAnsi(record->title);
@@ -216,12 +246,15 @@ void MainWindow::deleteRecord() {
         return;
     }
     const int selectedMaster = listoffiles1->selectedRow();
+    RecordBoxes boxes = recordBoxes();
+    setDeleted(boxes, stampNow());
+    if (!boxesAsRecord(boxes)) {
+        return;
+    }
     if (confirm(QStringLiteral("Do You Want To Delete This Record !!!!"), Buttons::YesCancel) !=
         Answer::Yes) {
         return;
     }
-    RecordBoxes boxes = recordBoxes();
-    setDeleted(boxes, stampNow());
     if (!rewriteCurrentRecord(boxes)) {
         return;
     }
@@ -366,7 +399,8 @@ void MainWindow::fileNameChanged() {
 void MainWindow::toggleWarningBeep() {
     const bool on = CheckBox1->isChecked();
     beepSetting_ = on ? QStringLiteral("True") : QStringLiteral("False");
-    store::writeSetting(platform::productFolder(), store::kBleep, beepSetting_.toStdString());
+    store::writeSetting(platform::productFolder(), store::Setting::WarningBeep,
+                        beepSetting_.toStdString());
     CheckBox1->setText(on ? QStringLiteral("Warning Beep ON") : QStringLiteral("Warning Beep OFF"));
 }
 

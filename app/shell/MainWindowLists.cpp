@@ -105,13 +105,8 @@ void MainWindow::rebuildMasterList() {
     enterWorkingFolder();
     const store::CaseRegister reg(workingFolder_);
     reg.ensureExists();
-    const store::TitleList titles = reg.readAllTitles();
-    QStringList shown;
-    shown.reserve(static_cast<qsizetype>(titles.size()));
-    for (std::string_view title : titles) {
-        shown.append(richtext::fromAnsi(title));
-    }
-    listoffiles1->setTitles(std::move(shown));
+    // The list shows the titles as read; each is converted when it is drawn.
+    listoffiles1->setRegisterTitles(reg.readAllTitles());
 }
 
 void MainWindow::showAllRecords() {
@@ -171,7 +166,7 @@ void MainWindow::loadSelectedRecord(TitleList* list) {
     enterWorkingFolder();
     const store::CaseRegister reg(workingFolder_);
     const QString title = list->selectedTitle();
-    const int recordNumber = recordNumberOfTitle(masterTitles(), title);
+    const int recordNumber = listoffiles1->rowOfTitle(title);
     if (recordNumber < 0) {
         // Another program has changed the register since the master list was
         // read: the entry names no record. The boxes keep what they show.

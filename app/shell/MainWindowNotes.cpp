@@ -49,11 +49,17 @@ void MainWindow::buildNotesMenu(QMenu& menu, const QPoint& viewportPoint) {
     menu.addSeparator();
     add(QStringLiteral("Font"), [this] { chooseNotesFont(); });
     menu.addSeparator();
-    add(QStringLiteral("Print - Record's Summary"), [this] { printRecordSummary(); });
+    const auto addCommand = [&add](const char* name, const QString& caption, auto handler) {
+        QAction* entry = add(caption, handler);
+        entry->setObjectName(QLatin1String(name));
+        entry->setEnabled(commandBuilt(entry->objectName()));
+    };
+    addCommand("Print_Records_Summary1", QStringLiteral("Print - Record's Summary"),
+               [this] { printRecordSummary(); });
     menu.addSeparator();
-    add(QStringLiteral("Insert Link"), [this] { insertFileLink(); });
+    addCommand("Insert_Link1", QStringLiteral("Insert Link"), [this] { insertFileLink(); });
     menu.addSeparator();
-    add(QStringLiteral("Read Selection"), [this] { speakSelection(); });
+    addCommand("Read_Selection1", QStringLiteral("Read Selection"), [this] { speakSelection(); });
 
     if (auto* spelling = richtext::SpellingSupport::of(notes)) {
         spelling->addSpellingActions(menu, notes->cursorForPosition(viewportPoint).position());

@@ -287,9 +287,13 @@ QString viewRefusal(int position) {
     }
 }
 
+bool sameTitle(const QString& entry, const QString& title) {
+    return entry.compare(title, Qt::CaseInsensitive) == 0;
+}
+
 int recordNumberOfTitle(const QStringList& masterTitles, const QString& title) {
     for (qsizetype i = 0; i < masterTitles.size(); ++i) {
-        if (masterTitles[i].compare(title, Qt::CaseInsensitive) == 0) {
+        if (sameTitle(masterTitles[i], title)) {
             return static_cast<int>(i);
         }
     }

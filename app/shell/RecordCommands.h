@@ -104,6 +104,8 @@ inline int centredOverList(int labelWidth) {
     return kListLeft + (kListWidth - labelWidth) / 2;
 }
 
+// Whether a list entry names a title: equal ignoring letter case.
+bool sameTitle(const QString& entry, const QString& title);
 // The RecordNumber of a list entry: the first master-list entry equal to it
 // ignoring letter case, or -1.
 int recordNumberOfTitle(const QStringList& masterTitles, const QString& title);

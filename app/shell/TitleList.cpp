@@ -2,33 +2,92 @@
 
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QStringListModel>
+#include <QMouseEvent>
 #include <QToolTip>
 #include <algorithm>
 
 #include "app/shell/RecordCommands.h"
+#include "richtext/Ansi.h"
 
 namespace vantor::app {
 
-namespace {
+TitleModel::TitleModel(int rowHeight, QObject* parent)
+    : QAbstractListModel(parent), rowHeight_(rowHeight) {}
 
-// Every entry is as wide as the lists' horizontal extent, so the scroll bar
-// reaches the end of a long title whatever entry comes first.
-class TitleModel : public QStringListModel {
-public:
-    TitleModel(int rowHeight, QObject* parent) : QStringListModel(parent), rowHeight_(rowHeight) {}
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (role == Qt::SizeHintRole) {
-            return QSize(TitleList::kHorizontalExtent, rowHeight_);
-        }
-        return QStringListModel::data(index, role);
+void TitleModel::setTitles(QStringList titles) {
+    beginResetModel();
+    fromRegister_ = false;
+    bytes_ = {};
+    text_ = std::move(titles);
+    endResetModel();
+}
+
+void TitleModel::setRegisterTitles(store::TitleList titles) {
+    beginResetModel();
+    fromRegister_ = true;
+    bytes_ = std::move(titles);
+    text_.clear();
+    endResetModel();
+}
+
+int TitleModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid()) {
+        return 0;
     }
+    return fromRegister_ ? static_cast<int>(bytes_.size()) : static_cast<int>(text_.size());
+}
 
-private:
-    int rowHeight_;
-};
+QString TitleModel::titleAt(int row) const {
+    if (row < 0 || row >= rowCount()) {
+        return {};
+    }
+    return fromRegister_ ? richtext::fromAnsi(bytes_[static_cast<std::size_t>(row)]) : text_[row];
+}
 
-}  // namespace
+QStringList TitleModel::titles() const {
+    if (!fromRegister_) {
+        return text_;
+    }
+    QStringList all;
+    all.reserve(rowCount());
+    for (std::string_view title : bytes_) {
+        all.append(richtext::fromAnsi(title));
+    }
+    return all;
+}
+
+int TitleModel::rowOfTitle(const QString& title) const {
+    if (!fromRegister_) {
+        return recordNumberOfTitle(text_, title);
+    }
+    // One byte per character: only titles of the same length can match.
+    const qsizetype length = title.size();
+    for (std::size_t i = 0; i < bytes_.size(); ++i) {
+        const std::string_view entry = bytes_[i];
+        if (static_cast<qsizetype>(entry.size()) == length &&
+            sameTitle(richtext::fromAnsi(entry), title)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+QVariant TitleModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) {
+        return {};
+    }
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return titleAt(index.row());
+        case Qt::SizeHintRole:
+            // Every entry is as wide as the horizontal extent, so the scroll
+            // bar reaches the end of a long title whatever entry comes first.
+            return QSize(TitleList::kHorizontalExtent, rowHeight_);
+        default:
+            return {};
+    }
+}
 
 TitleList::TitleList(const QString& objectName, bool sorted, QWidget* parent)
     : QListView(parent), model_(new TitleModel(fontMetrics().height() + 2, this)), sorted_(sorted) {
@@ -40,12 +99,6 @@ TitleList::TitleList(const QString& objectName, bool sorted, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setTextElideMode(Qt::ElideNone);
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (!quiet_ && current.isValid()) {
-                    emit entrySelected();
-                }
-            });
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid()) {
             emit entryOpened();
@@ -57,13 +110,15 @@ void TitleList::setTitles(QStringList titles) {
     if (sorted_) {
         std::stable_sort(titles.begin(), titles.end(), titleLess);
     }
-    quiet_ = true;
-    model_->setStringList(titles);
-    quiet_ = false;
+    model_->setTitles(std::move(titles));
+}
+
+void TitleList::setRegisterTitles(store::TitleList titles) {
+    model_->setRegisterTitles(std::move(titles));
 }
 
 QStringList TitleList::titles() const {
-    return model_->stringList();
+    return model_->titles();
 }
 
 int TitleList::count() const {
@@ -71,19 +126,15 @@ int TitleList::count() const {
 }
 
 int TitleList::selectedRow() const {
-    // The current entry: it moves before the selection does, and the load
-    // runs on that move.
-    const QModelIndex current = currentIndex();
-    return current.isValid() ? current.row() : -1;
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
 }
 
 QString TitleList::selectedTitle() const {
-    const int row = selectedRow();
-    return row < 0 ? QString() : model_->index(row).data().toString();
+    return model_->titleAt(selectedRow());
 }
 
 void TitleList::selectRowQuietly(int row) {
-    quiet_ = true;
     if (row < 0 || row >= model_->rowCount()) {
         selectionModel()->clear();
     } else {
@@ -91,23 +142,21 @@ void TitleList::selectRowQuietly(int row) {
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
         scrollTo(index);
     }
-    quiet_ = false;
 }
 
 void TitleList::replaceTitle(int row, const QString& title) {
     if (row < 0 || row >= model_->rowCount()) {
         return;
     }
-    if (!sorted_) {
-        model_->setData(model_->index(row), title);
-        return;
-    }
-    QStringList all = model_->stringList();
+    QStringList all = model_->titles();
     all.removeAt(row);
-    const auto place = std::upper_bound(all.begin(), all.end(), title, titleLess);
-    const int newRow = static_cast<int>(place - all.begin());
+    int newRow = row;
+    if (sorted_) {
+        const auto place = std::upper_bound(all.begin(), all.end(), title, titleLess);
+        newRow = static_cast<int>(place - all.begin());
+    }
     all.insert(newRow, title);
-    setTitles(all);
+    model_->setTitles(all);
     selectRowQuietly(newRow);
 }
 
@@ -116,7 +165,28 @@ void TitleList::keyPressEvent(QKeyEvent* event) {
         emit entryOpened();
         return;
     }
+    const int before = selectedRow();
     QListView::keyPressEvent(event);
+    const int after = selectedRow();
+    if (after >= 0 && after != before) {
+        emit entrySelected();
+    }
+}
+
+void TitleList::mousePressEvent(QMouseEvent* event) {
+    // A right-click opens the list's menu over the record shown; it moves
+    // nothing.
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    // The entry loads as the button goes down, as the system's lists do, and
+    // a press on the entry already selected loads it again.
+    const bool onEntry = indexAt(event->position().toPoint()).isValid();
+    QListView::mousePressEvent(event);
+    if (onEntry && selectedRow() >= 0) {
+        emit entrySelected();
+    }
 }
 
 bool TitleList::viewportEvent(QEvent* event) {

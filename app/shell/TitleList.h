@@ -1,17 +1,43 @@
 #pragma once
-// One list of titles in the main window's list area: the master list, the
-// filtered record lists and the reminder lists. A list view over a string
-// model, so that a register of many thousand records is shown at once.
+// One list of titles: the main window's master list, its filtered record
+// lists and reminder lists, and the client list's two columns. A list view
+// with uniform rows over a model of the titles as they were read, so a
+// register of many thousand records is shown without one item per title.
 //
-// Signals answer only to the user: a selection made by the window itself
-// (after New or Delete) loads nothing.
+// Loading follows the user's own pick only: a click on an entry (the
+// highlighted one too), an arrow key, or Enter. The focus, a right-click or
+// a selection made by the window itself loads nothing.
 
+#include <QAbstractListModel>
 #include <QListView>
 #include <QStringList>
 
-class QStringListModel;
+#include "store/CaseRegister.h"
 
 namespace vantor::app {
+
+// The titles behind a list: either the register's bytes as read (converted
+// from Windows-1252 only when an entry is shown) or text already converted.
+class TitleModel : public QAbstractListModel {
+public:
+    TitleModel(int rowHeight, QObject* parent);
+
+    void setTitles(QStringList titles);
+    void setRegisterTitles(store::TitleList titles);
+    QStringList titles() const;
+    QString titleAt(int row) const;
+    // The first row equal to `title` ignoring letter case, or -1.
+    int rowOfTitle(const QString& title) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    int rowHeight_;
+    bool fromRegister_ = false;
+    store::TitleList bytes_;
+    QStringList text_;
+};
 
 class TitleList : public QListView {
     Q_OBJECT
@@ -23,9 +49,13 @@ public:
     TitleList(const QString& objectName, bool sorted, QWidget* parent = nullptr);
 
     void setTitles(QStringList titles);
+    // The register's titles in file order, as read (an unsorted list only).
+    void setRegisterTitles(store::TitleList titles);
     QStringList titles() const;
     int count() const;
     void clearTitles() { setTitles({}); }
+    // The first entry equal to `title` ignoring letter case, or -1.
+    int rowOfTitle(const QString& title) const { return model_->rowOfTitle(title); }
 
     // The selected row, or -1.
     int selectedRow() const;
@@ -36,19 +66,20 @@ public:
     void replaceTitle(int row, const QString& title);
 
 signals:
-    // The user moved the selection to an entry (mouse or arrow keys).
+    // The user picked an entry: a click (on the selected entry too) or an
+    // arrow key that moved the selection.
     void entrySelected();
     // Double-click on an entry, or Enter in the list.
     void entryOpened();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
-    QStringListModel* model_;
+    TitleModel* model_;
     bool sorted_;
-    bool quiet_ = false;
 };
 
 }  // namespace vantor::app

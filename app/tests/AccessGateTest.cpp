@@ -107,10 +107,7 @@ private:
     fs::path accessFile() const { return folder_ / "vantorwick.dll"; }
     template <class T>
     static T* control(AccessGate& gate, const char* name) {
-        auto* found = gate.findChild<T*>(QLatin1String(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
+        return vantor::app::control<T>(gate, QLatin1String(name));
     }
     static void typeCode(AccessGate& gate, const QString& code) {
         QTest::keyClicks(control<QLineEdit>(gate, "AuthEdit1"), code);

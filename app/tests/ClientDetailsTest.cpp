@@ -59,17 +59,11 @@ void activate(QWidget& window) {
 }
 
 QLineEdit* edit(QWidget& window, const char* name) {
-    auto* found = window.findChild<QLineEdit*>(name);
-    if (!found)
-        qFatal("no edit %s", name);
-    return found;
+    return control<QLineEdit>(window, QLatin1String(name));
 }
 
 QPushButton* button(QWidget& window, const char* name) {
-    auto* found = window.findChild<QPushButton*>(name);
-    if (!found)
-        qFatal("no button %s", name);
-    return found;
+    return control<QPushButton>(window, QLatin1String(name));
 }
 
 class CapsLockOff : public CapsLockReader {

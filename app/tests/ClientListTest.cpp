@@ -3,6 +3,8 @@
 // delete, each checked against clients_refs.dat byte for byte.
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -74,6 +76,8 @@ private slots:
     void defaultReference_isProtected_secondDefaultIsNot();
     void add_refusesADuplicateAndAcceptsACaseVariant();
     void add_withoutSelectedClientOrRefsFile_addsNothing();
+    void rightClick_andFocus_pickNothing();
+    void reactivation_keepsTheSelectedClientForAdd();
     void modify_rewritesTheRecordInPlace();
     void delete_marksTheRecordAndAllowsAddingItAgain();
     void noSelectedReference_writesNothing();
@@ -251,13 +255,14 @@ void ClientListTest::clientList_sortedWithDuplicatesAndDeletedClients() {
     writeCase();
     openList();
     QCOMPARE(clients()->titles(), (QStringList{"Adams", "jones", "Smith", "Smith", "smith"}));
-    // Each activation rebuilds the client list; the reference list stays.
+    // Each activation rebuilds the client list and keeps the client selected
+    // in it; the reference list stays.
     clickRow(clients(), 0);
     QCOMPARE(refs()->titles(), (QStringList{"D0001", "ADM-1"}));
     writeDetails({details("Brown", "B0001")});
     list_->onActivated();
     QCOMPARE(clients()->count(), 6);
-    QCOMPARE(clients()->selectedRow(), -1);
+    QCOMPARE(clients()->selectedTitle(), QString("Adams"));
     QCOMPARE(refs()->titles(), (QStringList{"D0001", "ADM-1"}));
     QVERIFY(drive_->prompts.messages().empty());
 }
@@ -360,7 +365,9 @@ void ClientListTest::add_withoutSelectedClientOrRefsFile_addsNothing() {
     writeDetails({details("Adams", "D0001")});
     openList();
     openAdd("NEW-1");
+    expectBoxes(1);
     pressAdd();
+    QCOMPARE(texts(), QStringList{"Select a Client in the list first, then add the new Ref !!!!"});
     QVERIFY(!QFile::exists(refsPath()));
     QCOMPARE(mainName_, QString());
 
@@ -375,7 +382,40 @@ void ClientListTest::add_withoutSelectedClientOrRefsFile_addsNothing() {
     QVERIFY(!add_->isVisible());
     QCOMPARE(refsBytes(), bytesOf({{"Adams", "NEW-1", ""}}));
     QCOMPARE(refs()->titles(), (QStringList{"D0001", "NEW-1"}));
-    QVERIFY(drive_->prompts.messages().empty());
+    QCOMPARE(drive_->prompts.messages().size(), std::size_t{1});
+}
+
+void ClientListTest::rightClick_andFocus_pickNothing() {
+    writeCase();
+    pick(0, 0);  // Adams, D0001
+    QCOMPARE(mainName_, QString("Adams"));
+    QCOMPARE(mainRef_, QString("D0001"));
+    for (TitleList* column : {clients(), refs()}) {
+        const QPoint onRow = column->visualRect(column->model()->index(1, 0)).center();
+        app::closeNextMenu();
+        QTest::mouseClick(column->viewport(), Qt::RightButton, {}, onRow);
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, onRow,
+                                    column->viewport()->mapToGlobal(onRow));
+        app::closeNextMenu();
+        QApplication::sendEvent(column->viewport(), &menuEvent);
+        QCOMPARE(column->selectedRow(), 0);
+    }
+    QCOMPARE(mainName_, QString("Adams"));
+    QCOMPARE(mainRef_, QString("D0001"));
+}
+
+void ClientListTest::reactivation_keepsTheSelectedClientForAdd() {
+    writeCase();
+    pick(2);  // the first "Smith"
+    QCOMPARE(mainName_, QString("Smith"));
+    list_->onActivated();  // the list becomes active again
+    QCOMPARE(list_->selectedClient(), std::optional<QString>("Smith"));
+    QCOMPARE(clients()->selectedRow(), 2);
+    openAdd("REF-9");
+    pressAdd();
+    QVERIFY(!add_->isVisible());
+    QVERIFY(refsBytes().contains(
+        QByteArray::fromStdString(store::encodeRecord(ClientRefRecord{"Smith", "REF-9", ""}))));
 }
 
 void ClientListTest::modify_rewritesTheRecordInPlace() {

@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 
 #include "TestDrive.h"
@@ -37,6 +39,7 @@
 #include "store/Layout.h"
 #include "store/ReminderFile.h"
 #include "store/Text.h"
+#include "store/WorkingFiles.h"
 
 using namespace vantor;
 using namespace vantor::app;
@@ -44,24 +47,6 @@ using richtext::Answer;
 using store::CaseRecord;
 
 namespace {
-
-CaseRecord makeRecord(const std::string& client, const std::string& ref, const std::string& title,
-                      const std::string& fileName) {
-    CaseRecord r;
-    r.client_name = client;
-    r.client_ref = ref;
-    r.status = "OPEN";
-    r.title = title;
-    r.file_name = fileName;
-    // Documents lie in the test's own folder, the current one.
-    r.file_path = QDir::currentPath().toStdString() + "/";
-    r.file_type = "Document";
-    r.case_notes = "No";
-    r.created_by = "anna-maria";
-    r.created_date = "01/02/2020";
-    r.created_at = "10:00";
-    return r;
-}
 
 std::string fileBytes(const std::filesystem::path& path) {
     return store::readWholeFile(path);
@@ -78,6 +63,10 @@ private slots:
 
     void startup_withoutRegister_reportsNotInstalled();
     void startup_listsEveryTitleInFileOrder();
+    void startup_headersClockAndListGeometry();
+    void startup_keywordSearchNeedsItsProgram();
+    void startup_commandsNotBuiltAreDisabled();
+    void stampRows_textReadsOnItsBackground();
     void startup_unreadableRegister_reportedAndWindowOpens();
     void startup_controlsByAccessLevel_data();
     void startup_controlsByAccessLevel();
@@ -114,7 +103,12 @@ private slots:
     void beepSwitch_writesBleepFile();
     void openFileLocation_fromList();
 
-    void notes_findClearAndFont();
+    void notes_menuEntries();
+    void notes_findRunsDownwardAndSaysWhenDone();
+    void notes_fontWithoutSelection_changesWhatIsTypedNext();
+    void notes_removeFormat_recoloursTheSelection();
+    void notes_clear_asksEmptiesAndRestoresTyping();
+    void boxes_showAndStoreWindows1252Text();
 
 private:
     std::unique_ptr<MainWindow> makeForm(AccessLevel level = AccessLevel::Unrestricted);
@@ -124,11 +118,7 @@ private:
     std::string expectedRegister(const std::vector<CaseRecord>& records) const;
     template <class T>
     T* find(MainWindow& form, const char* name) {
-        T* child = form.findChild<T*>(QLatin1String(name));
-        if (child == nullptr) {
-            qFatal("no control %s", name);
-        }
-        return child;
+        return control<T>(form, QLatin1String(name));
     }
     QLineEdit* edit(MainWindow& form, const char* name) { return find<QLineEdit>(form, name); }
     QPushButton* button(MainWindow& form, const char* name) {
@@ -141,6 +131,8 @@ private:
     void trigger(MainWindow& form, const char* action);
     void chooseStatus(MainWindow& form, const QString& status);
     std::vector<QString> messageTexts() const;
+    QMenu* notesMenu(MainWindow& form);
+    QAction* menuEntry(QMenu& menu, const QString& caption);
 
     std::unique_ptr<vantor::app::TestDrive> drive_;
     FakeGate gate_;
@@ -168,11 +160,7 @@ std::unique_ptr<MainWindow> MainWindowTest::makeForm(AccessLevel level) {
 }
 
 void MainWindowTest::writeRegister(const std::vector<CaseRecord>& records) {
-    const store::CaseRegister r = reg();
-    r.createEmpty();
-    for (const CaseRecord& record : records) {
-        r.append(record);
-    }
+    app::writeRegister(folder(), records);
 }
 
 std::string MainWindowTest::expectedRegister(const std::vector<CaseRecord>& records) const {
@@ -217,11 +205,11 @@ void MainWindowTest::startup_withoutRegister_reportsNotInstalled() {
 }
 
 void MainWindowTest::startup_listsEveryTitleInFileOrder() {
-    CaseRecord deleted = makeRecord("Smith", "R1", "zeta", "z.doc");
+    CaseRecord deleted = caseRecord("Smith", "R1", "zeta", "z.doc");
     deleted.deleted_by = "bob";
-    CaseRecord closed = makeRecord("Jones", "R2", "Alpha", "a.doc");
+    CaseRecord closed = caseRecord("Jones", "R2", "Alpha", "a.doc");
     closed.status = "CLOSED";
-    writeRegister({deleted, closed, makeRecord("Smith", "R1", "mid", "m.doc")});
+    writeRegister({deleted, closed, caseRecord("Smith", "R1", "mid", "m.doc")});
     auto form = makeForm();
     QCOMPARE(form->masterTitles(), (QStringList{"zeta", "Alpha", "mid"}));
     QVERIFY(list(*form, "listoffiles1")->isVisible());
@@ -230,6 +218,14 @@ void MainWindowTest::startup_listsEveryTitleInFileOrder() {
           "All_Open_Reminders_For_Today_by_user_ListBox1"}) {
         QVERIFY2(!list(*form, hidden)->isVisible(), hidden);
     }
+    QVERIFY(find<QAction>(*form, "AllRecords1")->isChecked());
+    QVERIFY(!find<QAction>(*form, "Openrecords1")->isChecked());
+    QCOMPARE(form->currentView(), 4);
+}
+
+void MainWindowTest::startup_headersClockAndListGeometry() {
+    writeRegister({caseRecord("Smith", "R1", "mid", "m.doc")});
+    auto form = makeForm();
     auto* master = list(*form, "listoffiles1");
     QCOMPARE(master->horizontalScrollBar()->maximum(),
              TitleList::kHorizontalExtent - master->viewport()->width());
@@ -238,18 +234,79 @@ void MainWindowTest::startup_listsEveryTitleInFileOrder() {
     auto* label7 = find<QLabel>(*form, "Label7");
     QCOMPARE(label7->text(), "Displaying all records in creation order !!!!");
     QCOMPARE(label7->x(), 616 + (577 - label7->width()) / 2);
-    QVERIFY(find<QAction>(*form, "AllRecords1")->isChecked());
-    QVERIFY(!find<QAction>(*form, "Openrecords1")->isChecked());
-    QCOMPARE(form->currentView(), 4);
     QCOMPARE(find<QLabel>(*form, "Date_Display_Label1")->text(), "Date/Time: 09/03/2024, 09:05:42");
-    QVERIFY(!button(*form, "Keyword_Search_BitBtn1")->isEnabled());
+}
 
-    // The keyword search program in the product folder enables its button.
+void MainWindowTest::startup_keywordSearchNeedsItsProgram() {
+    writeRegister({});
+    QVERIFY(!button(*makeForm(), "Keyword_Search_BitBtn1")->isEnabled());
+
+    // The keyword search program in the product folder enables its button,
+    // once the command is built.
     std::filesystem::create_directory(folder() / "AstroGrep");
     const auto program = folder() / "AstroGrep" / "AstroGrep";
     std::ofstream(program) << "#!/bin/sh\n";
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
-    QVERIFY(button(*makeForm(), "Keyword_Search_BitBtn1")->isEnabled());
+    QCOMPARE(button(*makeForm(), "Keyword_Search_BitBtn1")->isEnabled(),
+             MainWindow::commandBuilt(u"Keyword_Search_BitBtn1"));
+}
+
+void MainWindowTest::startup_commandsNotBuiltAreDisabled() {
+    writeRegister({caseRecord("Smith", "R1", "One", "o.doc")});
+    store::writeSetting(folder(), store::Setting::Editor, "VantorEdit.exe");
+    auto form = makeForm();
+    clickEntry(list(*form, "listoffiles1"), 0);  // the record rules enable what they may
+    for (const QString& name : MainWindow::controlsOfCommandsNotBuilt()) {
+        auto* widget = form->findChild<QWidget*>(name);
+        auto* action = form->findChild<QAction*>(name);
+        if (widget == nullptr && action == nullptr) {
+            // The notes' pop-up menu is made when it opens.
+            QMenu* menu = form->notes()->createPopupMenu(QPoint(1, 1));
+            action = menu->findChild<QAction*>(name);
+            QVERIFY2(action != nullptr, qPrintable(name));
+            QVERIFY2(!action->isEnabled(), qPrintable(name));
+            delete menu;
+            continue;
+        }
+        QVERIFY2(widget == nullptr || !widget->isEnabled(), qPrintable(name));
+        QVERIFY2(action == nullptr || !action->isEnabled(), qPrintable(name));
+    }
+    // The built commands beside them stay enabled.
+    QVERIFY(button(*form, "Modify_Record")->isEnabled());
+    QVERIFY(find<QAction>(*form, "ClientDetails1")->isEnabled());
+    QVERIFY(find<QAction>(*form, "AddModifyReminders1")->isEnabled());
+}
+
+void MainWindowTest::stampRows_textReadsOnItsBackground() {
+    writeRegister({});
+    auto form = makeForm();
+    const auto luminance = [](QColor c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    for (const char* name : {"record_created_by_name", "record_modified_by_name",
+                             "record_deleted_by_name", "Record_Closed_by_Name_Edit1"}) {
+        QLineEdit* box = edit(*form, name);
+        box->setText("WWWWWWWW");
+        const QImage image = box->grab().toImage();
+        const double background =
+            luminance(image.pixelColor(image.width() - 5, image.height() / 2));
+        // The strongest contrast any drawn pixel of the text makes.
+        double best = 1;
+        for (int y = 4; y < image.height() - 4; ++y) {
+            for (int x = 4; x < image.width() / 2; ++x) {
+                const double ink = luminance(image.pixelColor(x, y));
+                best = std::max(
+                    best, (std::max(ink, background) + 0.05) / (std::min(ink, background) + 0.05));
+            }
+        }
+        QVERIFY2(best >= 3.0, name);
+    }
+    // The closed row keeps its white text.
+    QVERIFY(edit(*form, "Record_Closed_by_Name_Edit1")->styleSheet().contains("color: white"));
 }
 
 void MainWindowTest::startup_unreadableRegister_reportedAndWindowOpens() {
@@ -290,7 +347,8 @@ void MainWindowTest::startup_controlsByAccessLevel() {
         QVERIFY2(button(*form, name)->isEnabled() == editing, name);
     }
     QCOMPARE(find<QComboBox>(*form, "Open_Closed_comboBox1")->isEnabled(), editing);
-    QCOMPARE(button(*form, "EditWord1")->isEnabled(), editor);
+    QCOMPARE(button(*form, "EditWord1")->isEnabled(),
+             editor && MainWindow::commandBuilt(u"EditWord1"));
     QVERIFY(button(*form, "EditWord1")->isVisible());
 }
 
@@ -395,7 +453,7 @@ void MainWindowTest::exit_asksOnlyWhenNotesModified() {
 
 void MainWindowTest::loadRecord_fillsBoxesStampsAndNotes() {
     std::filesystem::create_directory(folder() / "docs");
-    CaseRecord r = makeRecord("Smith", "R1", "Statement", "s.doc");
+    CaseRecord r = caseRecord("Smith", "R1", "Statement", "s.doc");
     r.file_path = folder().string() + "/docs/";
     r.case_notes = "Yes";
     r.modified_by = "bob";
@@ -405,7 +463,7 @@ void MainWindowTest::loadRecord_fillsBoxesStampsAndNotes() {
     QTextDocument notes;
     notes.setPlainText("Hearing on Monday");
     richtext::saveRtfFile(QString::fromStdString(r.file_path + "s.doc.txt"), notes);
-    writeRegister({makeRecord("Jones", "R2", "Other", "o.doc"), r});
+    writeRegister({caseRecord("Jones", "R2", "Other", "o.doc"), r});
 
     auto form = makeForm();
     clickEntry(list(*form, "listoffiles1"), 1);
@@ -428,7 +486,7 @@ void MainWindowTest::loadRecord_fillsBoxesStampsAndNotes() {
 }
 
 void MainWindowTest::loadRecord_notesChoiceNo_leavesNotesEmpty() {
-    CaseRecord r = makeRecord("Smith", "R1", "Statement", "s.doc");
+    CaseRecord r = caseRecord("Smith", "R1", "Statement", "s.doc");
     r.file_path = folder().string() + "/";
     r.case_notes = "No";
     QTextDocument notes;
@@ -442,22 +500,24 @@ void MainWindowTest::loadRecord_notesChoiceNo_leavesNotesEmpty() {
 }
 
 void MainWindowTest::loadRecord_closedRecord_locksBelowAdministrator() {
-    CaseRecord closed = makeRecord("Smith", "R1", "Closed one", "c.doc");
+    CaseRecord closed = caseRecord("Smith", "R1", "Closed one", "c.doc");
     closed.status = "CLOSED";
     closed.closed_by = "bob";
-    writeRegister({closed, makeRecord("Smith", "R1", "Open one", "o.doc")});
+    writeRegister({closed, caseRecord("Smith", "R1", "Open one", "o.doc")});
     for (AccessLevel level : {AccessLevel::RestrictedA, AccessLevel::Administrator}) {
         auto form = makeForm(level);
         auto* master = list(*form, "listoffiles1");
         clickEntry(master, 0);
         const bool enabled = level == AccessLevel::Administrator;
         for (const char* name : {"Modify_Record", "Delete_Record", "EditWord1"}) {
-            QVERIFY2(button(*form, name)->isEnabled() == enabled, name);
+            const bool built = MainWindow::commandBuilt(QString::fromLatin1(name));
+            QVERIFY2(button(*form, name)->isEnabled() == (enabled && built), name);
         }
         QCOMPARE(find<QComboBox>(*form, "Open_Closed_comboBox1")->isEnabled(), enabled);
         clickEntry(master, 1);
         for (const char* name : {"Modify_Record", "Delete_Record", "EditWord1"}) {
-            QVERIFY2(button(*form, name)->isEnabled(), name);
+            const bool built = MainWindow::commandBuilt(QString::fromLatin1(name));
+            QVERIFY2(button(*form, name)->isEnabled() == built, name);
         }
         QVERIFY(find<QComboBox>(*form, "Open_Closed_comboBox1")->isEnabled());
         // New and Attach keep their start state.
@@ -467,8 +527,8 @@ void MainWindowTest::loadRecord_closedRecord_locksBelowAdministrator() {
 }
 
 void MainWindowTest::loadRecord_titleGoneFromRegister_reportsAndKeepsBoxes() {
-    writeRegister({makeRecord("Smith", "R1", "First", "f.doc"),
-                   makeRecord("Smith", "R1", "Second", "s.doc")});
+    writeRegister({caseRecord("Smith", "R1", "First", "f.doc"),
+                   caseRecord("Smith", "R1", "Second", "s.doc")});
     auto form = makeForm();
     edit(*form, "Clients_Name_Edit1")->setText("Smith");
     edit(*form, "Clients_Ref_Edit1")->setText("R1");
@@ -480,7 +540,7 @@ void MainWindowTest::loadRecord_titleGoneFromRegister_reportsAndKeepsBoxes() {
 
     // Another program renames the first record; the master list still holds
     // the old title, the filtered list is re-read by its command.
-    CaseRecord renamed = makeRecord("Smith", "R1", "Renamed", "f.doc");
+    CaseRecord renamed = caseRecord("Smith", "R1", "Renamed", "f.doc");
     reg().rewrite(0, renamed);
     trigger(*form, "Openrecords1");
     QCOMPARE(open->titles(), (QStringList{"Renamed", "Second"}));
@@ -500,9 +560,9 @@ void MainWindowTest::loadRecord_titleGoneFromRegister_reportsAndKeepsBoxes() {
 }
 
 void MainWindowTest::openDocument_browserUnlessDummy() {
-    CaseRecord dummy = makeRecord("Smith", "R1", "Dummy one", "");
+    CaseRecord dummy = caseRecord("Smith", "R1", "Dummy one", "");
     dummy.file_type = "Dummy";
-    writeRegister({makeRecord("Smith", "R1", "Doc", "a b.pdf"), dummy});
+    writeRegister({caseRecord("Smith", "R1", "Doc", "a b.pdf"), dummy});
     store::writeSetting(folder(), store::kBrowser, "firefox");
     auto form = makeForm();
     auto* master = list(*form, "listoffiles1");
@@ -529,7 +589,7 @@ void MainWindowTest::openDocument_browserUnlessDummy() {
 }
 
 void MainWindowTest::filteredViews_refuseWithoutClientAndRef() {
-    writeRegister({makeRecord("Smith", "R1", "One", "1.doc")});
+    writeRegister({caseRecord("Smith", "R1", "One", "1.doc")});
     auto form = makeForm();
     for (const auto& [entry, view] :
          {std::pair{"Openrecords1", 0}, std::pair{"DeletedRecordsby1", 9}}) {
@@ -547,18 +607,18 @@ void MainWindowTest::filteredViews_refuseWithoutClientAndRef() {
 }
 
 void MainWindowTest::filteredViews_listOneClientSortedIgnoringCase() {
-    CaseRecord deletedOpen = makeRecord("Smith", "R1", "delta", "d.doc");
+    CaseRecord deletedOpen = caseRecord("Smith", "R1", "delta", "d.doc");
     deletedOpen.deleted_by = "bob";
-    CaseRecord closed = makeRecord("Smith", "R1", "Bravo", "b.doc");
+    CaseRecord closed = caseRecord("Smith", "R1", "Bravo", "b.doc");
     closed.status = "CLOSED";
-    CaseRecord odd = makeRecord("Smith", "R1", "odd status", "x.doc");
+    CaseRecord odd = caseRecord("Smith", "R1", "odd status", "x.doc");
     odd.status = "PENDING";
-    CaseRecord modified = makeRecord("Smith", "R1", "alpha", "a.doc");
+    CaseRecord modified = caseRecord("Smith", "R1", "alpha", "a.doc");
     modified.modified_by = "carol";
     writeRegister({deletedOpen, closed, odd, modified,
-                   makeRecord("Smith", "R2", "other ref", "o.doc"),
-                   makeRecord("smith", "R1", "lower-case client", "l.doc"),
-                   makeRecord("Smith", "R1", "Charlie", "c.doc")});
+                   caseRecord("Smith", "R2", "other ref", "o.doc"),
+                   caseRecord("smith", "R1", "lower-case client", "l.doc"),
+                   caseRecord("Smith", "R1", "Charlie", "c.doc")});
     auto form = makeForm();
     edit(*form, "Clients_Name_Edit1")->setText("Smith");
     edit(*form, "Clients_Ref_Edit1")->setText("R1");
@@ -619,13 +679,13 @@ void MainWindowTest::filteredViews_listOneClientSortedIgnoringCase() {
 }
 
 void MainWindowTest::filteredViews_byViewsMatchStampNameExactly() {
-    CaseRecord mine = makeRecord("Smith", "R1", "mine", "m.doc");  // created by anna-maria
-    CaseRecord theirs = makeRecord("Smith", "R1", "theirs", "t.doc");
+    CaseRecord mine = caseRecord("Smith", "R1", "mine", "m.doc");  // created by anna-maria
+    CaseRecord theirs = caseRecord("Smith", "R1", "theirs", "t.doc");
     theirs.created_by = "anna-mari";
-    CaseRecord closedByMe = makeRecord("Smith", "R1", "closed by me", "c.doc");
+    CaseRecord closedByMe = caseRecord("Smith", "R1", "closed by me", "c.doc");
     closedByMe.status = "CLOSED";
     closedByMe.closed_by = "anna-maria";
-    CaseRecord deletedByMe = makeRecord("Smith", "R1", "deleted by me", "d.doc");
+    CaseRecord deletedByMe = caseRecord("Smith", "R1", "deleted by me", "d.doc");
     deletedByMe.created_by = "bob";
     deletedByMe.deleted_by = "anna-maria";
     writeRegister({mine, theirs, closedByMe, deletedByMe});
@@ -649,7 +709,7 @@ void MainWindowTest::filteredViews_byViewsMatchStampNameExactly() {
 // --- record commands -------------------------------------------------------
 
 void MainWindowTest::newRecord_appendsRecordAndHiddenRtfNotes() {
-    const CaseRecord existing = makeRecord("Jones", "R2", "Existing", "e.doc");
+    const CaseRecord existing = caseRecord("Jones", "R2", "Existing", "e.doc");
     writeRegister({existing});
     auto form = makeForm();
     const QString docs = drive_->path() + "/";
@@ -667,7 +727,7 @@ void MainWindowTest::newRecord_appendsRecordAndHiddenRtfNotes() {
     QCOMPARE(drive_->prompts.messages()[0].text, "Do You Want To Create New Record !!!!");
     QCOMPARE(drive_->prompts.messages()[0].buttons, richtext::Buttons::YesCancel);
     QCOMPARE(drive_->prompts.messages()[0].icon, richtext::Icon::None);
-    CaseRecord expected = makeRecord("Smith", "R1", "Witness statement", "w.doc");
+    CaseRecord expected = caseRecord("Smith", "R1", "Witness statement", "w.doc");
     expected.file_path = "R:\\";  // the product folder, in the drive's own form
     expected.created_date = "09/03/2024";
     expected.created_at = "09:05";
@@ -713,12 +773,12 @@ void MainWindowTest::newRecord_refusals_data() {
     QTest::newRow("same title")
         << "Smith"
         << "Taken"
-        << "n.doc" << true
+        << "n.doc" << false
         << "You can't create a new record using the same RECORD TITLE, please change !!!!";
     QTest::newRow("file name of a deleted record")
         << "Smith"
         << "New"
-        << "gone.doc" << true
+        << "gone.doc" << false
         << "You can't create a new record using the same FILENAME, please change !!!!";
     QTest::newRow("cancelled") << "Smith"
                                << "New"
@@ -731,9 +791,9 @@ void MainWindowTest::newRecord_refusals() {
     QFETCH(QString, fileName);
     QFETCH(bool, asked);
     QFETCH(QString, refusal);
-    CaseRecord deleted = makeRecord("Jones", "R2", "Old", "gone.doc");
+    CaseRecord deleted = caseRecord("Jones", "R2", "Old", "gone.doc");
     deleted.deleted_by = "bob";
-    writeRegister({makeRecord("Jones", "R2", "Taken", "t.doc"), deleted});
+    writeRegister({caseRecord("Jones", "R2", "Taken", "t.doc"), deleted});
     std::ofstream(folder() / "has-notes.doc.txt") << "x";
     const std::string before = fileBytes(reg().path());
     auto form = makeForm();
@@ -749,14 +809,15 @@ void MainWindowTest::newRecord_refusals() {
     }
     click(button(*form, "New_Record"));
     if (!refusal.isEmpty()) {
-        QCOMPARE(drive_->prompts.messages().back().text, refusal);
+        // Every refusal comes before the question, never after a Yes.
+        QCOMPARE(messageTexts(), std::vector<QString>{refusal});
     }
     QCOMPARE(fileBytes(reg().path()), before);
     QVERIFY(!std::filesystem::exists(folder() / "n.doc.txt"));
 }
 
 void MainWindowTest::modify_titleChangeRefusedForUser() {
-    const CaseRecord r = makeRecord("Smith", "R1", "Original", "o.doc");
+    const CaseRecord r = caseRecord("Smith", "R1", "Original", "o.doc");
     writeRegister({r});
     const std::string before = fileBytes(reg().path());
     auto form = makeForm();
@@ -802,12 +863,12 @@ void MainWindowTest::modify_titleChangeRefusedForUser() {
 }
 
 void MainWindowTest::modify_administratorRenamesEverywhere() {
-    CaseRecord closedElsewhere = makeRecord("Jones", "R2", "Closed", "c.doc");
+    CaseRecord closedElsewhere = caseRecord("Jones", "R2", "Closed", "c.doc");
     closedElsewhere.status = "CLOSED";
     closedElsewhere.closed_by = "bob";
-    writeRegister({makeRecord("Smith", "R1", "Beta", "b.doc"),
-                   makeRecord("Smith", "R1", "Alpha", "a.doc"),
-                   makeRecord("Smith", "R1", "Gamma", "g.doc"), closedElsewhere});
+    writeRegister({caseRecord("Smith", "R1", "Beta", "b.doc"),
+                   caseRecord("Smith", "R1", "Alpha", "a.doc"),
+                   caseRecord("Smith", "R1", "Gamma", "g.doc"), closedElsewhere});
     store::ReminderFile reminders(folder());
     store::ReminderRecord closedReminder;
     closedReminder.description = "Gamma";
@@ -852,7 +913,7 @@ void MainWindowTest::modify_administratorRenamesEverywhere() {
 }
 
 void MainWindowTest::modify_deletedRecordAsksTwiceAndKeepsDeletion() {
-    CaseRecord deleted = makeRecord("Smith", "R1", "Gone", "g.doc");
+    CaseRecord deleted = caseRecord("Smith", "R1", "Gone", "g.doc");
     deleted.deleted_by = "bob";
     deleted.deleted_date = "01/01/2021";
     deleted.deleted_at = "08:00";
@@ -875,7 +936,7 @@ void MainWindowTest::modify_deletedRecordAsksTwiceAndKeepsDeletion() {
 }
 
 void MainWindowTest::modify_logAmendmentsMarker_callsReasonDialog() {
-    CaseRecord r = makeRecord("Smith", "R1", "Logged", "l.doc");
+    CaseRecord r = caseRecord("Smith", "R1", "Logged", "l.doc");
     r.file_path = drive_->path().toStdString() + "/";
     writeRegister({r});
     auto form = makeForm();
@@ -896,8 +957,8 @@ void MainWindowTest::modify_logAmendmentsMarker_callsReasonDialog() {
 }
 
 void MainWindowTest::delete_stampsAndRefusesTwice() {
-    const CaseRecord r = makeRecord("Smith", "R1", "To delete", "d.doc");
-    writeRegister({makeRecord("Jones", "R2", "Keep", "k.doc"), r});
+    const CaseRecord r = caseRecord("Smith", "R1", "To delete", "d.doc");
+    writeRegister({caseRecord("Jones", "R2", "Keep", "k.doc"), r});
     auto form = makeForm();
     auto* master = list(*form, "listoffiles1");
     clickEntry(master, 1);
@@ -912,7 +973,7 @@ void MainWindowTest::delete_stampsAndRefusesTwice() {
     expected.deleted_date = "09/03/2024";
     expected.deleted_at = "09:05";
     QCOMPARE(fileBytes(reg().path()),
-             expectedRegister({makeRecord("Jones", "R2", "Keep", "k.doc"), expected}));
+             expectedRegister({caseRecord("Jones", "R2", "Keep", "k.doc"), expected}));
     QCOMPARE(find<QLabel>(*form, "Label8")->text(), ">>>>  RECORD DELETED  <<<<");
     QCOMPARE(master->selectedRow(), 1);
     QCOMPARE(master->count(), 2);
@@ -924,8 +985,8 @@ void MainWindowTest::delete_stampsAndRefusesTwice() {
 }
 
 void MainWindowTest::closeAndReopen_writeStampsAndRefreshShownView() {
-    const CaseRecord r = makeRecord("Smith", "R1", "Case file", "c.doc");
-    writeRegister({r, makeRecord("Smith", "R1", "Another", "a.doc")});
+    const CaseRecord r = caseRecord("Smith", "R1", "Case file", "c.doc");
+    writeRegister({r, caseRecord("Smith", "R1", "Another", "a.doc")});
     auto form = makeForm(AccessLevel::Administrator);
     edit(*form, "Clients_Name_Edit1")->setText("Smith");
     edit(*form, "Clients_Ref_Edit1")->setText("R1");
@@ -965,13 +1026,13 @@ void MainWindowTest::closeAndReopen_writeStampsAndRefreshShownView() {
     QCOMPARE(drive_->prompts.messages().back().text,
              "Do You Really Want To RE-OPEN This Record !!!!");
     QCOMPARE(fileBytes(reg().path()),
-             expectedRegister({r, makeRecord("Smith", "R1", "Another", "a.doc")}));
+             expectedRegister({r, caseRecord("Smith", "R1", "Another", "a.doc")}));
     QCOMPARE(closedList->count(), 0);
     QCOMPARE(form->currentView(), 1);
 }
 
 void MainWindowTest::close_alreadyClosed_refused() {
-    CaseRecord r = makeRecord("Smith", "R1", "Closed", "c.doc");
+    CaseRecord r = caseRecord("Smith", "R1", "Closed", "c.doc");
     r.closed_by = "bob";  // closed box filled, status left open
     writeRegister({r});
     const std::string before = fileBytes(reg().path());
@@ -984,7 +1045,7 @@ void MainWindowTest::close_alreadyClosed_refused() {
 }
 
 void MainWindowTest::clearScreen_emptiesEverythingAfterYes() {
-    writeRegister({makeRecord("Smith", "R1", "Shown", "s.doc")});
+    writeRegister({caseRecord("Smith", "R1", "Shown", "s.doc")});
     auto form = makeForm();
     clickEntry(list(*form, "listoffiles1"), 0);
     form->notes()->setPlainText("notes");
@@ -1004,9 +1065,10 @@ void MainWindowTest::unstorableCharacter_toldAndNothingWritten() {
     edit(*form, "Clients_Name_Edit1")->setText(QString::fromUtf8("Dvořák"));
     edit(*form, "filenameedit1")->setText("n.doc");
     edit(*form, "Filepathedit1")->setText(drive_->path() + "/");
-    drive_->prompts.answer(Answer::Yes);
     drive_->prompts.answer(Answer::Ok);
     click(button(*form, "New_Record"));
+    // Refused before "Do You Want To Create New Record !!!!" is asked.
+    QCOMPARE(drive_->prompts.messages().size(), std::size_t{1});
     QVERIFY(drive_->prompts.messages().back().text.contains(QChar(0x0159)));
     QCOMPARE(reg().count(), std::size_t{0});
     QVERIFY(!std::filesystem::exists(folder() / "n.doc.txt"));
@@ -1084,9 +1146,9 @@ void MainWindowTest::beepSwitch_writesBleepFile() {
 }
 
 void MainWindowTest::openFileLocation_fromList() {
-    CaseRecord r = makeRecord("Smith", "R1", "Here", "here.doc");
+    CaseRecord r = caseRecord("Smith", "R1", "Here", "here.doc");
     r.file_path = drive_->path().toStdString() + "/";
-    writeRegister({r, makeRecord("Smith", "R1", "Missing", "missing.doc")});
+    writeRegister({r, caseRecord("Smith", "R1", "Missing", "missing.doc")});
     std::ofstream(folder() / "here.doc") << "doc";
     auto form = makeForm();
     drive_->prompts.answer(Answer::Ok);
@@ -1106,12 +1168,24 @@ void MainWindowTest::openFileLocation_fromList() {
 
 // --- notes panel ------------------------------------------------------------------
 
-void MainWindowTest::notes_findClearAndFont() {
+QMenu* MainWindowTest::notesMenu(MainWindow& form) {
+    return form.notes()->createPopupMenu(QPoint(1, 1));
+}
+
+QAction* MainWindowTest::menuEntry(QMenu& menu, const QString& caption) {
+    for (QAction* a : menu.actions()) {
+        if (a->text() == caption) {
+            return a;
+        }
+    }
+    qFatal("no menu entry %s", qPrintable(caption));
+    return nullptr;
+}
+
+void MainWindowTest::notes_menuEntries() {
     writeRegister({});
     auto form = makeForm();
-    auto* notes = form->notes();
-    notes->setPlainText("one two one");
-    QMenu* menu = notes->createPopupMenu(QPoint(1, 1));
+    std::unique_ptr<QMenu> menu(notesMenu(*form));
     QCOMPARE(menu->objectName(), "copy_paste_font_menu1");
     QStringList captions;
     for (QAction* a : menu->actions()) {
@@ -1122,7 +1196,15 @@ void MainWindowTest::notes_findClearAndFont() {
     QCOMPARE(captions, (QStringList{"Find", "Remove Format", "Cut", "Copy", "Paste", "Undo",
                                     "Select All", "Clear - Casenotes/Summary", "Font",
                                     "Print - Record's Summary", "Insert Link", "Read Selection"}));
-    menu->actions().first()->trigger();  // Find
+}
+
+void MainWindowTest::notes_findRunsDownwardAndSaysWhenDone() {
+    writeRegister({});
+    auto form = makeForm();
+    auto* notes = form->notes();
+    notes->setPlainText("one two one");
+    std::unique_ptr<QMenu> menu(notesMenu(*form));
+    menuEntry(*menu, "Find")->trigger();
     QVERIFY(drive_->prompts.findOpen());
     drive_->prompts.pressFindNext("one");
     QCOMPARE(notes->textCursor().selectionStart(), 0);
@@ -1135,7 +1217,16 @@ void MainWindowTest::notes_findClearAndFont() {
     QCOMPARE(drive_->prompts.messages().back().caption, "No Further Search Results !!!!");
     QCOMPARE(notes->textCursor().selectionStart(), 8);
 
-    // Font with nothing selected changes what is typed next.
+    // Minimise closes the find dialog.
+    trigger(*form, "Minimize1");
+    QVERIFY(!drive_->prompts.findOpen());
+}
+
+void MainWindowTest::notes_fontWithoutSelection_changesWhatIsTypedNext() {
+    writeRegister({});
+    auto form = makeForm();
+    auto* notes = form->notes();
+    notes->setPlainText("one two one");
     QTextCursor end = notes->textCursor();
     end.movePosition(QTextCursor::End);
     notes->setTextCursor(end);
@@ -1144,18 +1235,20 @@ void MainWindowTest::notes_findClearAndFont() {
     click(button(*form, "Font_Button"));
     QCOMPARE(notes->currentAttributes().font().family(), "Courier New");
     QCOMPARE(notes->toPlainText(), "one two one");
+}
 
+void MainWindowTest::notes_removeFormat_recoloursTheSelection() {
+    writeRegister({});
+    auto form = makeForm();
+    auto* notes = form->notes();
+    notes->setPlainText("one two one");
     // The buttons over the notes act on the notes.
     click(button(*form, "Select_All_Button"));
     QCOMPARE(notes->textCursor().selectedText(), "one two one");
 
     // "Remove Format" > "Red" re-inserts the selection in one uniform style.
-    QMenu* removeFormat = nullptr;
-    for (QAction* a : menu->actions()) {
-        if (a->menu() != nullptr) {
-            removeFormat = a->menu();
-        }
-    }
+    std::unique_ptr<QMenu> menu(notesMenu(*form));
+    QMenu* removeFormat = menuEntry(*menu, "Remove Format")->menu();
     QCOMPARE(removeFormat->actions().size(), 8);
     removeFormat->actions()[1]->trigger();
     QCOMPARE(notes->toPlainText(), "one two one");
@@ -1163,14 +1256,15 @@ void MainWindowTest::notes_findClearAndFont() {
     first.movePosition(QTextCursor::Right);
     QCOMPARE(first.charFormat().foreground().color(), QColor(0xFF, 0, 0));
     QCOMPARE(first.charFormat().fontWeight(), int(QFont::Bold));
+}
 
-    // Clear asks, empties and restores the typing attributes.
-    QAction* clear = nullptr;
-    for (QAction* a : menu->actions()) {
-        if (a->text() == "Clear - Casenotes/Summary") {
-            clear = a;
-        }
-    }
+void MainWindowTest::notes_clear_asksEmptiesAndRestoresTyping() {
+    writeRegister({});
+    auto form = makeForm();
+    auto* notes = form->notes();
+    notes->setPlainText("one two one");
+    std::unique_ptr<QMenu> menu(notesMenu(*form));
+    QAction* clear = menuEntry(*menu, "Clear - Casenotes/Summary");
     drive_->prompts.answer(Answer::Cancel);
     clear->trigger();
     QCOMPARE(notes->toPlainText(), "one two one");
@@ -1181,12 +1275,41 @@ void MainWindowTest::notes_findClearAndFont() {
     QCOMPARE(notes->toPlainText(), "");
     QCOMPARE(notes->currentAttributes().font().family(), "Times New Roman");
     QCOMPARE(notes->currentAttributes().fontWeight(), int(QFont::Bold));
-    delete menu;
+}
 
-    // Minimise closes the find dialog.
-    QVERIFY(drive_->prompts.findOpen());
-    trigger(*form, "Minimize1");
-    QVERIFY(!drive_->prompts.findOpen());
+void MainWindowTest::boxes_showAndStoreWindows1252Text() {
+    // Bytes 0x92, 0x96, 0x80 and 0x85 are Windows-1252's own; ISO 8859-1
+    // reads them as control characters.
+    CaseRecord r = caseRecord(
+        "Ren\xE9"
+        "e O\x92"
+        "Brien",
+        "R\x96"
+        "1",
+        "Costs \x96 \x80"
+        "1,200 \x85",
+        "caf\xE9.doc");
+    writeRegister({r});
+    auto form = makeForm();
+    QCOMPARE(form->masterTitles(),
+             QStringList{QString::fromUtf8("Costs \u2013 \u20ac1,200 \u2026")});
+    clickEntry(list(*form, "listoffiles1"), 0);
+    QCOMPARE(edit(*form, "Clients_Name_Edit1")->text(),
+             QString::fromUtf8("Ren\u00e9e O\u2019Brien"));
+    QCOMPARE(edit(*form, "Clients_Ref_Edit1")->text(), QString::fromUtf8("R\u20131"));
+    QCOMPARE(edit(*form, "filetitleedit1")->text(),
+             QString::fromUtf8("Costs \u2013 \u20ac1,200 \u2026"));
+    QCOMPARE(edit(*form, "filenameedit1")->text(), QString::fromUtf8("caf\u00e9.doc"));
+
+    // And back: a new record typed with them is stored as those bytes.
+    edit(*form, "filetitleedit1")->setText(QString::fromUtf8("Client\u2019s \u20ac \u2013 bill"));
+    edit(*form, "filenameedit1")->setText("bill.doc");
+    drive_->prompts.answer(Answer::Yes);
+    click(button(*form, "New_Record"));
+    QCOMPARE(reg().readOne(1).title, std::string("Client\x92s \x80 \x96 bill"));
+    QCOMPARE(reg().readOne(1).client_name, std::string("Ren\xE9"
+                                                       "e O\x92"
+                                                       "Brien"));
 }
 
 int main(int argc, char** argv) {

@@ -61,6 +61,8 @@ private slots:
     void save_separatorInTheTitle_isLoggedAsADashAndTheDialogCloses();
     void save_unwritableLog_throwsAndStaysOpen();
     void editorVariant_refreshesUserNameOnSaveAndRunsAfterSave();
+    void leaving_onlyBySuccessfulSave();
+    void emptiedReason_keepsTheTypingFormat();
 
 private:
     QString logPath() const { return QDir(drive_->path()).filePath("Amendment.csv"); }
@@ -330,6 +332,45 @@ void ReasonForAmendmentTest::editorVariant_refreshesUserNameOnSaveAndRunsAfterSa
     QVERIFY(editorDialog.reasonBox()->acceptRichText());
     QVERIFY(!dialog_->reasonBox()->acceptRichText());
     QCOMPARE(caretResets_, caretResetsBefore);  // the editor leaves the main notes alone
+}
+
+void ReasonForAmendmentTest::leaving_onlyBySuccessfulSave() {
+    dialog_->show();
+    dialog_->onActivated();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog_.get()));
+    // The window manager's close box and Alt+F4 both ask the window to close.
+    QVERIFY(!dialog_->close());
+    QVERIFY(dialog_->isVisible());
+    QTest::keyClick(dialog_.get(), Qt::Key_Escape);
+    QTest::keyClick(dialog_.get(), Qt::Key_F4, Qt::AltModifier);
+    QVERIFY(dialog_->isVisible());
+    QVERIFY(!QFile::exists(logPath()));
+
+    drive_->prompts.answer(richtext::Answer::Ok);
+    QTest::mouseClick(dialog_->findChild<QPushButton*>("Save_Amendment_BitBtn1"), Qt::LeftButton);
+    QVERIFY(dialog_->isVisible());  // refused: no reason yet
+
+    typeReason("Wrong date");
+    QTest::mouseClick(dialog_->findChild<QPushButton*>("Save_Amendment_BitBtn1"), Qt::LeftButton);
+    QVERIFY(!dialog_->isVisible());
+    QVERIFY(fileBytes(logPath()).contains("Wrong date"));
+}
+
+void ReasonForAmendmentTest::emptiedReason_keepsTheTypingFormat() {
+    dialog_->show();
+    dialog_->onActivated();
+    typeReason("first try");
+    richtext::NotesEdit* box = dialog_->reasonBox();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Delete);
+    QCOMPARE(box->toPlainText(), QString());
+    typeReason("again");
+    QTextCursor typed(box->document());
+    typed.movePosition(QTextCursor::End);
+    const QTextCharFormat format = typed.charFormat();
+    QCOMPARE(format.font().family(), QString("Times New Roman"));
+    QCOMPARE(format.fontPointSize(), 12.0);
+    QCOMPARE(format.fontWeight(), int(QFont::Bold));
 }
 
 QTEST_MAIN(ReasonForAmendmentTest)

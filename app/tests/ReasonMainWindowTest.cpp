@@ -44,10 +44,7 @@ private:
     std::filesystem::path folder() const { return drive_->path().toStdString(); }
     template <class T>
     T* find(QObject& parent, const char* name) {
-        T* child = parent.findChild<T*>(QLatin1String(name));
-        if (!child)
-            qFatal("no control %s", name);
-        return child;
+        return vantor::app::control<T>(parent, QLatin1String(name));
     }
     std::unique_ptr<MainWindow> makeForm() {
         auto form = std::make_unique<MainWindow>(gate_, AccessLevel::Unrestricted);
@@ -67,15 +64,7 @@ private:
 void ReasonMainWindowTest::init() {
     drive_ =
         std::make_unique<vantor::app::TestDrive>(platform::LocalDateTime{2009, 3, 15, 14, 7, 9});
-    store::CaseRecord r;
-    r.client_name = "Smith";
-    r.client_ref = "R1";
-    r.status = "OPEN";
-    r.title = "Letter";
-    r.file_name = "letter.doc";
-    r.file_path = drive_->path().toStdString() + "/";
-    r.file_type = "Document";
-    r.case_notes = "No";
+    store::CaseRecord r = vantor::app::caseRecord("Smith", "R1", "Letter", "letter.doc");
     r.created_by = "jsmith";
     const store::CaseRegister reg(folder());
     reg.createEmpty();

@@ -31,18 +31,11 @@ using richtext::Answer;
 namespace {
 
 store::CaseRecord record(const std::string& title, const std::string& type = "Document") {
-    store::CaseRecord r;
-    r.client_name = "Smith";
-    r.client_ref = "R1";
-    r.status = "OPEN";
-    r.title = title;
-    r.file_name = title + ".doc";
+    store::CaseRecord r = app::caseRecord("Smith", "R1", title, title + ".doc");
     r.file_path = "/case/";
     r.file_type = type;
-    r.case_notes = "No";
     r.created_by = "jsmith";
     r.created_date = "01/02/2009";
-    r.created_at = "10:00";
     return r;
 }
 
@@ -83,10 +76,7 @@ private:
     }
     template <class T>
     T* find(QObject& parent, const char* name) {
-        T* child = parent.findChild<T*>(QLatin1String(name));
-        if (!child)
-            qFatal("no control %s", name);
-        return child;
+        return vantor::app::control<T>(parent, QLatin1String(name));
     }
     void clickEntry(TitleList* list, int row) {
         const QModelIndex index = list->model()->index(row, 0);

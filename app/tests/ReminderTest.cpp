@@ -106,6 +106,7 @@ private slots:
 
     void add_storesTodayAndTheTimesFirstFiveCharacters();
     void add_cancelAndEmptyTitle_writeNothing();
+    void dialogs_askOnlyForACloseBox();
     void reschedule_keepsThePositionAndTakesTheNewUser();
     void reschedule_onlyTimeChanged_keepsDateAndKey();
     void close_setsTheStampsAndASecondRescheduleAppends();
@@ -128,10 +129,7 @@ private:
     }
     template <class T>
     T* child(QWidget* parent, const char* name) {
-        T* found = parent->findChild<T*>(name);
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
+        return vantor::app::control<T>(*parent, QLatin1String(name));
     }
 
     std::unique_ptr<vantor::app::TestDrive> drive_;
@@ -316,6 +314,18 @@ void ReminderTest::add_storesTodayAndTheTimesFirstFiveCharacters() {
     QVERIFY(drive_->attributes.isHidden(reminderPath().toStdString()));
 }
 
+void ReminderTest::dialogs_askOnlyForACloseBox() {
+    for (QWidget* dialog :
+         {static_cast<QWidget*>(add_.get()), static_cast<QWidget*>(reschedule_.get())}) {
+        const Qt::WindowFlags flags = dialog->windowFlags();
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    }
+}
+
 void ReminderTest::add_cancelAndEmptyTitle_writeNothing() {
     writeReminders({reminder("Beta", "x", "14/03/2009")});
     const QByteArray before = reminderBytes();
@@ -327,11 +337,13 @@ void ReminderTest::add_cancelAndEmptyTitle_writeNothing() {
     QCOMPARE(reminderBytes(), before);
     QVERIFY(add_->isVisible());
 
-    // A comment the file cannot hold is refused with one box.
+    // A comment the file cannot hold is refused with one box, before the
+    // question is asked.
     add_->comments()->setPlainText(QString("fee %1").arg(QChar(0x20B9)));
-    drive_->prompts.answer(richtext::Answer::Yes);
     drive_->prompts.answer(richtext::Answer::Ok);
+    const std::size_t shownBefore = drive_->prompts.messages().size();
     add_->addReminder();
+    QCOMPARE(drive_->prompts.messages().size(), shownBefore + 1);
     QCOMPARE(drive_->prompts.messages().back().text,
              QString("The comments holds the character \"%1\", which the reminder file can not "
                      "store !!!!")

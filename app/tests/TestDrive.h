@@ -4,11 +4,16 @@
 // installed for every outside thing the windows touch. Everything is put
 // back when the drive goes.
 
+#include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/shell/GateState.h"
 #include "platform/Clock.h"
@@ -19,6 +24,7 @@
 #include "testsupport/ScriptedPrompts.h"
 #include "richtext/Sound.h"
 #include "testsupport/RecordingSound.h"
+#include "store/CaseRegister.h"
 
 namespace vantor::app {
 
@@ -65,5 +71,56 @@ struct FakeGate : GateState {
     QString authorisationCode() const override { return code; }
     QString caseTitleText() const override { return title; }
 };
+
+// The child of that object name and type; the test stops when there is none.
+template <class T>
+T* control(const QObject& parent, const QString& name) {
+    T* child = parent.findChild<T*>(name);
+    if (child == nullptr) {
+        qFatal("no control %s", qPrintable(name));
+    }
+    return child;
+}
+
+// An open record whose document lies in the test's own folder, the current
+// one, without notes.
+inline store::CaseRecord caseRecord(const std::string& client, const std::string& ref,
+                                    const std::string& title, const std::string& fileName) {
+    store::CaseRecord r;
+    r.client_name = client;
+    r.client_ref = ref;
+    r.status = "OPEN";
+    r.title = title;
+    r.file_name = fileName;
+    r.file_path = QDir::currentPath().toStdString() + "/";
+    r.file_type = "Document";
+    r.case_notes = "No";
+    r.created_by = "anna-maria";
+    r.created_date = "01/02/2020";
+    r.created_at = "10:00";
+    return r;
+}
+
+// The register of the folder holding exactly these records.
+inline void writeRegister(const std::filesystem::path& folder,
+                          const std::vector<store::CaseRecord>& records) {
+    const store::CaseRegister reg(folder);
+    reg.createEmpty();
+    for (const store::CaseRecord& record : records) {
+        reg.append(record);
+    }
+}
+
+// Closes the next pop-up menu as soon as it is open, as the user does with
+// Escape, so that a menu's own event loop does not hold the test.
+inline void closeNextMenu(int attempts = 100) {
+    QTimer::singleShot(5, [attempts] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            menu->close();
+        } else if (attempts > 1) {
+            closeNextMenu(attempts - 1);
+        }
+    });
+}
 
 }  // namespace vantor::app

@@ -10,6 +10,7 @@
 #include "platform/FileAttributes.h"
 #include "store/RecordFile.h"
 #include "store/Records.h"
+#include "store/Text.h"
 
 namespace vantor::store {
 namespace {
@@ -184,6 +185,42 @@ TEST_F(RecordFileTest, failedReplacementLeavesTheOldFileByteForByte) {
         EXPECT_THROW(file.replaceWhole("refs.new", [](char*) { return false; }), FileError);
     }
     EXPECT_EQ(readBytes(file.path()), before);
+}
+
+TEST_F(RecordFileTest, failedAppendOrRewriteLeavesTheFileByteForByte) {
+    fill(3);
+    const std::string before = readBytes(file.path());
+    {
+        FaultyFileSystem faulty;
+        faulty.failAfterBytes(40);  // a torn record, were it left
+        EXPECT_THROW(appendRecord(file, ref(7)), FileError);
+    }
+    EXPECT_EQ(readBytes(file.path()), before);
+    {
+        FaultyFileSystem faulty;
+        faulty.failOnceAfterBytes(40);  // half the new record over the old one
+        EXPECT_THROW(writeRecord(file, 1, ref(8)), FileError);
+    }
+    EXPECT_EQ(readBytes(file.path()), before);
+}
+
+TEST(WholeFileReplacement, failedWriteOrRenameKeepsTheOldContent) {
+    TempFolder folder;
+    const fs::path path = folder / "notes.txt";
+    writeBytes(path, "old notes");
+    for (const bool failRename : {false, true}) {
+        FaultyFileSystem faulty;
+        if (failRename)
+            faulty.failRenames();
+        else
+            faulty.failAfterBytes(3);
+        EXPECT_THROW(replaceWholeFile(path, "new notes, longer"), FileError);
+        EXPECT_EQ(readBytes(path), "old notes");
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()),
+                  1);
+    }
+    replaceWholeFile(path, "new notes");
+    EXPECT_EQ(readBytes(path), "new notes");
 }
 
 }  // namespace

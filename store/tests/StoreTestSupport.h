@@ -43,6 +43,12 @@ public:
     // The write that brings the total written bytes past `bytes` writes up
     // to that point and then fails with ENOSPC.
     void failAfterBytes(std::uint64_t bytes) { budget_ = bytes; }
+    // As failAfterBytes, but later writes succeed again (a passing fault, so
+    // that what the failed write left can be put back).
+    void failOnceAfterBytes(std::uint64_t bytes) {
+        budget_ = bytes;
+        failOnce_ = true;
+    }
     void failRenames() { failRename_ = true; }
     // Looking at `path` (status) fails with the error number `error`.
     void failStatus(const fs::path& path, int error) { statusErrors_[path] = error; }
@@ -82,7 +88,8 @@ private:
         void writeAt(std::uint64_t offset, const char* data, std::size_t count) override {
             if (owner_.budget_ < count) {
                 real_->writeAt(offset, data, static_cast<std::size_t>(owner_.budget_));
-                owner_.budget_ = 0;
+                owner_.budget_ = owner_.failOnce_ ? UINT64_MAX : 0;
+                owner_.failOnce_ = false;
                 throw FileError::fromErrno("write", path_, ENOSPC);
             }
             owner_.budget_ -= count;
@@ -104,6 +111,7 @@ private:
     std::uint64_t budget_ = UINT64_MAX;
     bool failRename_ = false;
     std::map<fs::path, int> statusErrors_;
+    bool failOnce_ = false;
 };
 
 }  // namespace vantor::store::testing

@@ -29,6 +29,29 @@ TEST(Settings, readLineOneWithDefaultsAndWriteOneLine) {
     EXPECT_EQ(readBytes(folder / "Bleep"), "False\r\n");
 }
 
+TEST(Settings, theTableGivesEachSettingItsFileAndDefault) {
+    TempFolder folder;
+    EXPECT_FALSE(readSetting(folder.path(), Setting::Editor));
+    EXPECT_FALSE(readSetting(folder.path(), Setting::LoaderArgument));
+    EXPECT_EQ(readSetting(folder.path(), Setting::Browser), "explorer.exe");
+    EXPECT_EQ(readSpeechRate(folder.path()), 1);
+    const AccessLevelTokens tokens = readAccessLevelTokens(folder.path());
+    EXPECT_EQ(tokens.administrator, "3bzmoeltrai");
+    EXPECT_EQ(tokens.restrictedA, "2mobzalepcrixn");
+    EXPECT_EQ(tokens.restrictedB, "1opnrkae");
+    EXPECT_FALSE(fs::exists(folder / "Browser"));
+
+    // The warning beep's default is written when its file is missing.
+    EXPECT_EQ(readSetting(folder.path(), Setting::WarningBeep), "False");
+    EXPECT_EQ(readBytes(folder / "Bleep"), "False\r\n");
+    writeSetting(folder.path(), Setting::WarningBeep, "True");
+    EXPECT_EQ(readSetting(folder.path(), Setting::WarningBeep), "True");
+
+    for (const SettingInfo& info : settingsTable()) {
+        EXPECT_EQ(settingInfo(info.setting).file, info.file);
+    }
+}
+
 TEST(Settings, markersAreFoundWhateverTheirLetterCase) {
     TempFolder folder;
     EXPECT_FALSE(markerExists(folder.path(), kLogAmendments));
