@@ -93,8 +93,10 @@ NotesViewer::NotesViewer(const QStringList& arguments, std::filesystem::path wor
     });
     noFurtherResults_ = new NoFurtherResultsWindow([this] { closeFindDialog(); }, this);
 
-    connect(notes_->document(), &QTextDocument::contentsChanged, this,
-            [this] { hitsStale_ = true; });
+    connect(notes_->document(), &QTextDocument::contentsChanged, this, [this] {
+        hitsStale_ = true;
+        notesText_.reset();
+    });
     connect(notes_->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { markVisibleHits(); });
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
@@ -259,7 +261,9 @@ void NotesViewer::findNext(const richtext::FindRequest& request) {
 int NotesViewer::searchFrom(const QString& text, bool matchCase, bool wholeWord, int from) {
     if (hitsStale_ || text != hitsText_ || matchCase != hitsMatchCase_ ||
         wholeWord != hitsWholeWord_) {
-        hits_ = findAll(notes_->document()->toRawText(), text, matchCase, wholeWord);
+        if (!notesText_)
+            notesText_.emplace(notes_->document()->toRawText());
+        hits_ = findAll(*notesText_, text, matchCase, wholeWord);
         hitsText_ = text;
         hitsMatchCase_ = matchCase;
         hitsWholeWord_ = wholeWord;

@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "viewer/SearchHits.h"
 #include "viewer/ViewerStart.h"
 
 class QLabel;
@@ -89,6 +91,7 @@ private:
     bool hitsWholeWord_ = false;
     bool hitsStale_ = true;
     std::vector<int> hits_;
+    std::optional<SearchText> notesText_;  // the notes' text, made at the first search
 
     richtext::NotesEdit* notes_ = nullptr;
     QPlainTextEdit* memo_ = nullptr;

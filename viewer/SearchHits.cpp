@@ -4,16 +4,20 @@
 
 namespace vantor::viewer {
 
-std::vector<int> findAll(const QString& text, const QString& needle, bool matchCase,
+SearchText::SearchText(QString original) : text(std::move(original)), folded(text.toCaseFolded()) {}
+
+std::vector<int> findAll(const SearchText& haystack, const QString& needle, bool matchCase,
                          bool wholeWord) {
     std::vector<int> hits;
     if (needle.isEmpty())
         return hits;
-    const Qt::CaseSensitivity sensitivity = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const QString& text = haystack.text;
+    const QString& searched = matchCase ? text : haystack.folded;
+    const QString wanted = matchCase ? needle : needle.toCaseFolded();
     const qsizetype length = needle.size();
     qsizetype from = 0;
     for (;;) {
-        const qsizetype at = text.indexOf(needle, from, sensitivity);
+        const qsizetype at = searched.indexOf(wanted, from);
         if (at < 0)
             break;
         if (wholeWord) {

@@ -8,10 +8,18 @@
 
 namespace vantor::viewer {
 
+// The text searched, with a case-folded copy made once so that searches
+// ignoring case compare plainly (folding keeps every character's position).
+struct SearchText {
+    explicit SearchText(QString original);
+    QString text;
+    QString folded;
+};
+
 // Positions of the matches of `needle` in `text`, in order, not overlapping.
 // A whole-word match has no letter or digit right before or after it, as the
 // find dialog's "whole word" means.
-std::vector<int> findAll(const QString& text, const QString& needle, bool matchCase,
+std::vector<int> findAll(const SearchText& text, const QString& needle, bool matchCase,
                          bool wholeWord);
 
 // The first of `hits` (sorted) at or after `from`, or -1.

@@ -121,12 +121,12 @@ TEST(ViewableFileTest, missingSpecialAndHugeFilesAreRefusedWithTheReason) {
 }
 
 TEST(SearchHitsTest, findsEveryMatchWithTheDialogsOptions) {
-    const QString text = "Cat concat cat_x cat. CAT9 cat";
+    const SearchText text(QStringLiteral("Cat concat cat_x cat. CAT9 cat"));
     EXPECT_EQ(findAll(text, "cat", false, false), (std::vector<int>{0, 7, 11, 17, 22, 27}));
     EXPECT_EQ(findAll(text, "cat", true, false), (std::vector<int>{7, 11, 17, 27}));
     // '_' counts as a word break, as the find dialog takes it.
     EXPECT_EQ(findAll(text, "cat", false, true), (std::vector<int>{0, 11, 17, 27}));
-    EXPECT_EQ(findAll("aaaa", "aa", false, false), (std::vector<int>{0, 2}));
+    EXPECT_EQ(findAll(SearchText("aaaa"), "aa", false, false), (std::vector<int>{0, 2}));
     EXPECT_TRUE(findAll(text, "", false, false).empty());
     EXPECT_TRUE(findAll(text, "dog", false, false).empty());
 
