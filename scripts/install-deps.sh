@@ -12,6 +12,7 @@ packages=(
   poppler-utils unrtf
   clang libclang-rt-14-dev
   xauth
+  dpkg-dev file
 )
 
 missing=()

@@ -44,7 +44,7 @@ std::optional<QString> documentOfRecordNotes(const QString& filePath);
 
 // Largest file the viewer loads; beyond it the text control would take
 // minutes and most of the memory.
-inline constexpr std::uintmax_t kLargestViewableFile = 64ull * 1024 * 1024;
+inline constexpr std::uintmax_t kLargestViewableFile = 32ull * 1024 * 1024;
 
 // Refuses, with vantor::FileError naming the file and why, what the viewer
 // cannot show: a missing file, one that is no regular file (a FIFO would

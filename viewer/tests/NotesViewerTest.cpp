@@ -250,7 +250,7 @@ void NotesViewerTest::fileThatCannotBeShown_data() {
     QTest::newRow("fifo") << "fifo"
                           << "It is not a file that can be shown.";
     QTest::newRow("huge") << "huge"
-                          << "viewer shows files of up to 64 MB";
+                          << "viewer shows files of up to 32 MB";
 }
 
 void NotesViewerTest::fileThatCannotBeShown() {

@@ -117,7 +117,7 @@ TEST(ViewableFileTest, missingSpecialAndHugeFilesAreRefusedWithTheReason) {
     { std::ofstream(folder / "huge.txt"); }
     fs::resize_file(folder / "huge.txt", kLargestViewableFile + 1);  // sparse: costs nothing
     EXPECT_EQ(reason(folder / "huge.txt"),
-              "The file is 64 MB; the viewer shows files of up to 64 MB.");
+              "The file is 32 MB; the viewer shows files of up to 32 MB.");
 }
 
 TEST(SearchHitsTest, findsEveryMatchWithTheDialogsOptions) {
