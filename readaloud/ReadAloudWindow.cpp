@@ -23,6 +23,7 @@
 #include "richtext/Prompts.h"
 #include "richtext/Rtf.h"
 #include "richtext/Sound.h"
+#include "richtext/Speech.h"
 #include "store/WorkingFiles.h"
 
 namespace vantor::readaloud {
@@ -222,8 +223,19 @@ void ReadAloudWindow::onActivated() {
     placeCaretAfterLine_ = false;
     selectionReader_->stop();
     setReadingCaption(false);
-    if (!speaker_->busy())
-        richtext::runReportingErrors([this] { speaker_->renewVoice(); });
+    if (speaker_->busy())
+        return;
+    // A missing speech service is reported once, not again each time its own
+    // error box hands the activation back.
+    if (voiceFailureReported_) {
+        try {
+            speaker_->renewVoice();
+            voiceFailureReported_ = false;
+        } catch (const richtext::SpeechUnavailable&) {
+        }
+        return;
+    }
+    voiceFailureReported_ = !richtext::runReportingErrors([this] { speaker_->renewVoice(); });
 }
 
 void ReadAloudWindow::setReadingCaption(bool reading) {

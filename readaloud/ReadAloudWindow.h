@@ -95,6 +95,7 @@ private:
     bool shouldRun_ = false;
     bool lineByLine_ = false;  // the timer's reading, as against a selection's
     bool placeCaretAfterLine_ = false;
+    bool voiceFailureReported_ = false;
 
     richtext::NotesEdit* notes_ = nullptr;
     richtext::NotesEdit* hiddenRichEdit_ = nullptr;

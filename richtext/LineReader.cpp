@@ -257,6 +257,9 @@ void PartReader::next() {
     cursor.setPosition(part.start + part.length, QTextCursor::KeepAnchor);
     QString text = cursor.selectedText();
     text.replace(QChar::LineSeparator, u' ');
+    // Selected as well as marked: a wider selection would hide the mark.
+    edit_.setTextCursor(cursor);
+    edit_.ensureCursorVisible();
     markSpokenText(edit_, part.start, part.length);
     speaker_.speak(text, rate_);
 }

@@ -74,7 +74,7 @@ NotesViewer::NotesViewer(const QStringList& arguments, std::filesystem::path wor
     memo_->hide();
     hitCount_ = new QLabel(this);
     hitCount_->setObjectName("SearchHits");
-    statusBar()->addWidget(hitCount_);
+    statusBar()->addPermanentWidget(hitCount_, 1);
 
     timer_ = new QTimer(this);
     timer_->setObjectName("Timer1");

@@ -19,6 +19,7 @@
 #include "richtext/LineReader.h"
 #include "richtext/NotesEdit.h"
 #include "richtext/Speech.h"
+#include "richtext/tests/SpeechLogLines.h"
 #include "store/WorkingFiles.h"
 
 using namespace vantor;
@@ -84,14 +85,7 @@ private:
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
     }
-    QStringList spoken() const {
-        QFile log(logPath_);
-        if (!log.open(QIODevice::ReadOnly))
-            return {};
-        QStringList lines = QString::fromUtf8(log.readAll()).split(u'\n');
-        lines.removeAll(QString());
-        return lines;
-    }
+    QStringList spoken() const { return richtext::speechLogLines(logPath_); }
     QPushButton* readButton(ReadAloudWindow& w) { return w.findChild<QPushButton*>("BitBtn1"); }
     bool handOffExists() const {
         return std::filesystem::exists(drive_->folder() / "record_file.dat");

@@ -24,6 +24,7 @@
 #include "richtext/LineReader.h"
 #include "richtext/NotesEdit.h"
 #include "richtext/Speech.h"
+#include "richtext/tests/SpeechLogLines.h"
 #include "viewer/NoFurtherResultsWindow.h"
 #include "viewer/NotesViewer.h"
 
@@ -91,14 +92,7 @@ private:
         viewer.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&viewer));
     }
-    QStringList spoken() const {
-        QFile log(logPath_);
-        if (!log.open(QIODevice::ReadOnly))
-            return {};
-        QStringList lines = QString::fromUtf8(log.readAll()).split(u'\n');
-        lines.removeAll(QString());
-        return lines;
-    }
+    QStringList spoken() const { return richtext::speechLogLines(logPath_); }
     int markCount(const NotesViewer& viewer) const {
         return static_cast<int>(viewer.notes()->extraSelections().size());
     }
