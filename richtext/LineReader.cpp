@@ -121,7 +121,10 @@ std::vector<DisplayLine> selectedParagraphs(QTextEdit& edit) {
         const int end = std::min(to, block.position() + block.length() - 1);
         if (end <= start)
             continue;
-        if (block.text().mid(start - block.position(), end - start).trimmed().isEmpty())
+        // Pictures alone leave nothing to say.
+        QString text = block.text().mid(start - block.position(), end - start);
+        text.remove(QChar::ObjectReplacementCharacter);
+        if (text.trimmed().isEmpty())
             continue;
         parts.push_back({start, end - start});
     }
