@@ -6,7 +6,7 @@ target_sources(vantor_richtext PRIVATE
     SaveRedirectPageDialog.cpp
 )
 
-foreach(test NotesEditTest LinkHookTest)
+foreach(test NotesEditTest LinkHookTest LineReaderTest)
     add_executable(richtext_${test} tests/${test}.cpp)
     target_link_libraries(richtext_${test} PRIVATE vantor_richtext vantor_testsupport_qt Qt6::Test)
     add_test(NAME richtext_${test} COMMAND richtext_${test})

@@ -9,6 +9,7 @@ target_sources(vantor_richtext PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/ErrorHandler.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Sound.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Speech.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LineReader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SpellingChecker.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SpellingSupport.cpp
 )

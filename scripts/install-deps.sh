@@ -13,6 +13,7 @@ packages=(
   libreoffice-writer-nogui
   clang libclang-rt-14-dev
   xauth
+  dpkg-dev file
 )
 
 missing=()
