@@ -255,9 +255,11 @@ std::vector<std::string> withDesktopOpener(const std::string& target) {
 }
 
 void openWithWordProcessor(const std::string& parameter) {
+    // The parameter is one document path, written unquoted by the system: a
+    // folder with blanks in its name must not become several files.
     std::vector<std::string> files;
-    for (const auto& written : splitArguments(parameter))
-        files.push_back(documentPath(written).string());
+    if (!trimmed(parameter).empty())
+        files.push_back(documentPath(parameter).string());
     std::optional<fs::path> program = wordProcessor();
     if (program && !program->has_parent_path())
         program = findOnPath(program->string());

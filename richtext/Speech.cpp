@@ -3,9 +3,13 @@
 #include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
+#include <QEventLoop>
 #include <QFile>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <memory>
 #include <mutex>
 
 #include "platform/Errors.h"
@@ -133,6 +137,28 @@ void SpeechVoice::speak(const QString& text) {
     if (!log.open(QIODevice::WriteOnly | QIODevice::Append) ||
         log.write(QStringLiteral("%1\t%2\n").arg(rate_).arg(line).toUtf8()) < 0) {
         throw FileError("append to", logPath_.toStdString(), log.errorString().toStdString());
+    }
+}
+
+void speakKeepingWindowsPainted(SpeechVoice& voice, const QString& text) {
+    // The engine blocks for the whole utterance; on its own thread it leaves
+    // this one free to repaint. Input waits, as the caller's window does not
+    // respond until the text has been spoken.
+    std::exception_ptr failure;
+    std::unique_ptr<QThread> speaker(QThread::create([&] {
+        try {
+            voice.speak(text);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    QEventLoop loop;
+    QObject::connect(speaker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    speaker->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    speaker->wait();
+    if (failure) {
+        std::rethrow_exception(failure);
     }
 }
 
