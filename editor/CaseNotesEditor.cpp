@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QDropEvent>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -116,7 +118,8 @@ void CaseNotesEditor::buildWindow() {
     layout->addWidget(Ruler_);
     layout->addWidget(AddictRichEdit1, 1);
     setCentralWidget(central);
-    StandardToolBar->addWidget(BitBtn2);
+    // Beside the menus, where it stays in sight however narrow the window.
+    menuBar()->setCornerWidget(BitBtn2);
 
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar"));
@@ -223,6 +226,9 @@ void CaseNotesEditor::buildToolBar() {
     FontName->setStatusTip(QStringLiteral("Select font name"));
     FontName->setMaxVisibleItems(10);
     FontName->setEditable(false);
+    // Narrow enough that the whole tool bar fits the window's starting width.
+    FontName->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    FontName->setMinimumContentsLength(14);
     StandardToolBar->addWidget(FontName);
     FontSize = new QSpinBox(StandardToolBar);
     FontSize->setObjectName(QStringLiteral("FontSize"));
@@ -433,6 +439,11 @@ void CaseNotesEditor::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (event->spontaneous()) {
         return;
+    }
+    if (const QScreen* screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
     }
     showLineAndColumn();
     statusPanels_[1]->setText(AddictRichEdit1->document()->isModified() ? QStringLiteral("Modified")
@@ -888,7 +899,12 @@ void CaseNotesEditor::refreshFromSelection() {
     BulletsButton->setChecked(AddictRichEdit1->textCursor().currentList() != nullptr);
     const QFont font = format.font();
     FontSize->setValue(font.pointSize() > 0 ? font.pointSize() : 12);
-    FontName->setCurrentIndex(FontName->findText(font.family()));
+    int family = FontName->findText(font.family());
+    if (family < 0) {
+        // A font the system lacks is shown as the one drawn in its place.
+        family = FontName->findText(QFontInfo(font).family());
+    }
+    FontName->setCurrentIndex(family);
     const Qt::Alignment align = paragraph.alignment() & Qt::AlignHorizontal_Mask;
     const int code = align & Qt::AlignRight ? 1 : align & Qt::AlignHCenter ? 2 : 0;
     alignButtons_[static_cast<std::size_t>(code)]->setChecked(true);

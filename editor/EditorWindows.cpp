@@ -198,6 +198,11 @@ void WordCountWindow::showCounts(const WordCounts& counts, bool ofSelection) {
             .arg(counts.paragraphs)
             .arg(counts.lines));
     adjustSize();
+    if (QWidget* owner = parentWidget()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(owner->frameGeometry().center());
+        move(frame.topLeft());
+    }
     show();
     raise();
     activateWindow();

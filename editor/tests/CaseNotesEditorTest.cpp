@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
@@ -117,7 +118,7 @@ private:
         return editor.findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(n));
     }
     QPushButton* readButton(CaseNotesEditor& editor) {
-        return editor.findChild<QToolBar*>("StandardToolBar")->findChild<QPushButton*>("BitBtn2");
+        return qobject_cast<QPushButton*>(editor.menuBar()->cornerWidget());
     }
 
     std::unique_ptr<app::TestDrive> drive_;
