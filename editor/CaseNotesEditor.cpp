@@ -870,9 +870,7 @@ void CaseNotesEditor::gotoLine(const QString& typed) {
 
 void CaseNotesEditor::showInsertLink() {
     enterWorkingFolder();
-    insertLink_->show();
-    insertLink_->raise();
-    insertLink_->activateWindow();
+    insertLink_->open();
 }
 
 void CaseNotesEditor::showLineAndColumn() {

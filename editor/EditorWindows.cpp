@@ -167,12 +167,18 @@ void InsertLinkWindow::addLink() {
     hide();
 }
 
-void InsertLinkWindow::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (becameActive(this, event)) {
-        memo_->clear();
-        memo_->setFocus();
-    }
+void InsertLinkWindow::open() {
+    // Emptied when opened, not on every activation: coming back from the file
+    // dialog must keep the link just made.
+    memo_->clear();
+    show();
+    raise();
+    activateWindow();
+    memo_->setFocus();
+}
+
+QString InsertLinkWindow::linkText() const {
+    return memo_->toPlainText();
 }
 
 WordCountWindow::WordCountWindow(QWidget* parent) : QWidget(parent, kToolWindow) {

@@ -59,12 +59,12 @@ class InsertLinkWindow : public QWidget {
     Q_OBJECT
 public:
     explicit InsertLinkWindow(QWidget* parent = nullptr);
+    // Shows the window with the memo emptied and focused.
+    void open();
     void browse();
     void addLink();
+    QString linkText() const;
     std::function<void(const QString& linkText)> onAdd;
-
-protected:
-    void changeEvent(QEvent* event) override;
 
 private:
     richtext::NotesEdit* memo_;

@@ -52,9 +52,18 @@ void pauseForWordProcessor() {
     }
 }
 
+// "Vantorwick" and the StampName. A name with a blank is quoted, so that the
+// companion still gets it whole as its second argument.
 std::string companionArguments(const QString& stampName) {
-    const std::optional<std::string> name = richtext::toAnsi(stampName);
-    return "Vantorwick " + name.value_or(std::string());
+    std::string name = richtext::toAnsi(stampName).value_or(std::string());
+    if (name.find_first_of(" \t\"") != std::string::npos) {
+        std::string quoted = "\"";
+        for (const char c : name) {
+            quoted += c == '"' ? std::string("\\\"") : std::string(1, c);
+        }
+        name = quoted + '"';
+    }
+    return "Vantorwick " + name;
 }
 
 }  // namespace

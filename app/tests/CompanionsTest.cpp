@@ -104,6 +104,7 @@ private slots:
     void editNotes_refusals();
     void editNotes_vantorEdit_handsTheRecordOver();
     void editNotes_vantorEdit_startsTheRealEditor();
+    void editNotes_vantorEdit_keepsAStampNameWithBlanksWhole();
     void editNotes_wordProcessor_writesTheRecordBack();
     void editNotes_otherEditorValue_writesBackAtOnce();
     void readAloud_handsTheRecordAndWindowPositionOver();
@@ -272,6 +273,17 @@ void CompanionsTest::editNotes_vantorEdit_startsTheRealEditor() {
     QCOMPARE(commandLine,
              (folder() / "VantorEdit").string() + '\0' + "Vantorwick" + '\0' + "jsmith" + '\0');
     QTRY_VERIFY_WITH_TIMEOUT(processIn(program, folder()) == 0, 10000);
+}
+
+void CompanionsTest::editNotes_vantorEdit_keepsAStampNameWithBlanksWhole() {
+    gate_.code = QStringLiteral("j \"q\" sm");
+    auto form = makeForm();
+    gate_.code = QStringLiteral("jsmith");
+    drive_->prompts.answer(Answer::Yes);
+    find<QPushButton>(*form, "EditWord1")->click();
+    QCOMPARE(drive_->launcher.calls.size(), std::size_t(1));
+    QCOMPARE(platform::splitCommandLine("VantorEdit.exe " + drive_->launcher.calls[0].parameter),
+             (std::vector<std::string>{"VantorEdit.exe", "Vantorwick", "j \"q\" sm"}));
 }
 
 void CompanionsTest::editNotes_wordProcessor_writesTheRecordBack() {

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
@@ -79,6 +80,8 @@ private slots:
     void print_writesTheNotes();
     void toolBar_boldAndAlignmentFollowTheSelection();
     void drop_asksToSaveThenReloadsTheRecordsNotes();
+    void insertLink_addsTheChosenFileAsALink();
+    void ruler_draggingTheLeftMarkerIndentsTheParagraph();
 
 private:
     fs::path folder() const { return drive_->folder(); }
@@ -559,6 +562,49 @@ void CaseNotesEditorTest::drop_asksToSaveThenReloadsTheRecordsNotes() {
     QCOMPARE(editor->notes()->toPlainText(), QStringLiteral("Written meanwhile"));
     QCOMPARE(editor->documentName(), QStringLiteral("R:\\Letter.doc.txt"));
     QVERIFY(!editor->notes()->document()->isModified());
+}
+
+void CaseNotesEditorTest::insertLink_addsTheChosenFileAsALink() {
+    handOff();
+    auto editor = makeEditor();
+    editor->showInsertLink();
+    InsertLinkWindow& form = editor->insertLinkForm();
+    QCOMPARE(form.windowTitle(), QStringLiteral("Insert Link"));
+    drive_->prompts.chooseFile(QStringLiteral("/media/usb/Case Files/statement 1.pdf"));
+    form.findChild<QPushButton*>("Browse_Button")->click();
+    QCOMPARE(drive_->prompts.openRequests().back().startFolder, drive_->path());
+    QCOMPARE(form.linkText(), QStringLiteral("file:////media/usb/Case%20Files/statement%201.pdf"));
+    form.findChild<QPushButton*>("Add_Link_Button")->click();
+    QVERIFY(!form.isVisible());
+    QVERIFY(editor->notes()->toPlainText().startsWith(
+        QStringLiteral("file:////media/usb/Case%20Files/statement%201.pdf")));
+    QVERIFY(editor->notes()->linkAt(3).isValid());
+
+    // Opening it again starts with an empty memo.
+    editor->showInsertLink();
+    QVERIFY(form.linkText().isEmpty());
+    form.findChild<QPushButton*>("Cancel_Button")->click();
+    QVERIFY(!form.isVisible());
+}
+
+void CaseNotesEditorTest::ruler_draggingTheLeftMarkerIndentsTheParagraph() {
+    handOff();
+    auto editor = makeEditor();
+    QLabel* marker = editor->findChild<QLabel*>("LeftInd");
+    QCOMPARE(marker->x(), 2);
+    const QPoint centre(marker->width() / 2, marker->height() / 2);
+    const auto send = [marker](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, marker->mapToGlobal(at), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(marker, &event);
+    };
+    send(QEvent::MouseButtonPress, centre, Qt::LeftButton);
+    send(QEvent::MouseMove, centre + QPoint(40, 0), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, centre + QPoint(40, 0), Qt::NoButton);
+    const QTextBlockFormat format = editor->notes()->textCursor().blockFormat();
+    QCOMPARE(format.leftMargin(), 30.0);
+    QCOMPARE(format.textIndent(), -30.0);
+    QCOMPARE(marker->x(), 42);
 }
 
 QTEST_MAIN(CaseNotesEditorTest)
