@@ -162,12 +162,18 @@ void CaseNotesEditor::buildWindow() {
             [this](bool modified) {
                 statusPanels_[1]->setText(modified ? QStringLiteral("Modified") : QString());
             });
+    lines_ = std::make_unique<DisplayLineIndex>(*AddictRichEdit1->document());
+    connect(
+        AddictRichEdit1->document(), &QTextDocument::contentsChange, this,
+        [this](int position, int, int) {
+            lines_->invalidateFrom(AddictRichEdit1->document()->findBlock(position).blockNumber());
+        });
     AddictRichEdit1->viewport()->installEventFilter(this);
     AddictRichEdit1->viewport()->setAcceptDrops(true);
     setAcceptDrops(true);
 
     gotoLine_ = std::make_unique<GotoLineWindow>(this);
-    gotoLine_->lineCount = [this] { return displayLineCount(*AddictRichEdit1->document()); };
+    gotoLine_->lineCount = [this] { return lines_->count(); };
     gotoLine_->onGoto = [this](const QString& typed) { gotoLine(typed); };
     noMoreResults_ = std::make_unique<NoFurtherSearchResults>(this);
     noMoreResults_->onClose = [this] { AddictRichEdit1->setFocus(); };
@@ -493,7 +499,9 @@ void CaseNotesEditor::setMargins() {
 
 bool CaseNotesEditor::eventFilter(QObject* watched, QEvent* event) {
     if (watched == AddictRichEdit1->viewport()) {
-        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+        if (event->type() == QEvent::Resize) {
+            lines_->invalidateFrom(0);  // the text wraps anew
+        } else if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
             auto* drag = static_cast<QDragMoveEvent*>(event);
             if (drag->mimeData()->hasUrls()) {
                 drag->acceptProposedAction();
@@ -614,7 +622,7 @@ void CaseNotesEditor::endProgram() {
 
 int CaseNotesEditor::readingLine() {
     if (readingFrom_) {
-        readingLine_ = displayLineOf(*AddictRichEdit1->document(), *readingFrom_);
+        readingLine_ = lines_->lineOf(*readingFrom_);
         readingFrom_.reset();
     }
     return readingLine_;
@@ -653,9 +661,8 @@ void CaseNotesEditor::stopReading() {
 }
 
 void CaseNotesEditor::selectDisplayLine(int line) {
-    const QTextDocument& document = *AddictRichEdit1->document();
     QTextCursor cursor(AddictRichEdit1->document());
-    if (const std::optional<DisplayLine> shown = displayLine(document, line)) {
+    if (const std::optional<DisplayLine> shown = lines_->line(line)) {
         cursor.setPosition(shown->start);
         cursor.setPosition(shown->start + shown->length, QTextCursor::KeepAnchor);
     } else {
@@ -673,7 +680,7 @@ void CaseNotesEditor::scrollLines(int lines) {
 void CaseNotesEditor::readNextLine() {
     const QTextDocument& document = *AddictRichEdit1->document();
     int line = readingLine();
-    const std::optional<DisplayLine> shown = displayLine(document, line);
+    const std::optional<DisplayLine> shown = lines_->line(line);
     const QString text = shown ? displayLineText(document, *shown) : QString();
     const ReadingStep step = readingStep(text);
     if (!text.isEmpty()) {
@@ -693,9 +700,9 @@ void CaseNotesEditor::readNextLine() {
     scrollLines(step.scrollsAfter);
     readingFrom_.reset();
     readingLine_ = line + 1;
-    if (readingLine_ == displayLineCount(document)) {
+    if (readingLine_ == lines_->count()) {
         QTextCursor end(AddictRichEdit1->document());
-        if (const std::optional<DisplayLine> last = displayLine(document, readingLine_)) {
+        if (const std::optional<DisplayLine> last = lines_->line(readingLine_)) {
             end.setPosition(last->start);
         } else {
             end.movePosition(QTextCursor::End);
@@ -737,15 +744,14 @@ void CaseNotesEditor::openPhysicalFile() {
 void CaseNotesEditor::countWords() {
     const QTextCursor cursor = AddictRichEdit1->textCursor();
     const bool ofSelection = cursor.hasSelection();
-    const QTextDocument& document = *AddictRichEdit1->document();
     const auto tally = platform::resolveProgram("Word_Tally.exe", platform::productFolder());
     if (!tally) {
-        int lines = displayLineCount(document);
+        int lines = lines_->count();
         QString text = AddictRichEdit1->toPlainText();
         if (ofSelection) {
             text = cursor.selectedText();
-            lines = displayLineOf(document, cursor.selectionEnd()) -
-                    displayLineOf(document, cursor.selectionStart()) + 1;
+            lines =
+                lines_->lineOf(cursor.selectionEnd()) - lines_->lineOf(cursor.selectionStart()) + 1;
         }
         wordCount_->showCounts(editor::countWords(text, lines), ofSelection);
         return;
@@ -839,7 +845,6 @@ void CaseNotesEditor::showGotoLine() {
 }
 
 void CaseNotesEditor::gotoLine(const QString& typed) {
-    const QTextDocument& document = *AddictRichEdit1->document();
     if (typed.isEmpty()) {
         prompts().inform(QStringLiteral("You Haven't Entered A Valid Line Number !!!!"));
         selectDisplayLine(0);
@@ -853,7 +858,7 @@ void CaseNotesEditor::gotoLine(const QString& typed) {
     if (!number) {
         throw ConversionError(typed.toStdString(), {});
     }
-    const int lines = displayLineCount(document);
+    const int lines = lines_->count();
     int target = *number - 1;
     if (target != lines) {
         target = std::min(target, lines);
@@ -874,10 +879,9 @@ void CaseNotesEditor::showInsertLink() {
 }
 
 void CaseNotesEditor::showLineAndColumn() {
-    const QTextDocument& document = *AddictRichEdit1->document();
     const int position = AddictRichEdit1->textCursor().selectionStart();
-    const int line = displayLineOf(document, position);
-    const std::optional<DisplayLine> shown = displayLine(document, line);
+    const int line = lines_->lineOf(position);
+    const std::optional<DisplayLine> shown = lines_->line(line);
     const int column = position - (shown ? shown->start : 0) + 1;
     statusPanels_[0]->setText(lineColumnText(line + 1, column));
 }

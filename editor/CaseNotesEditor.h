@@ -145,6 +145,7 @@ private:
     bool updating_ = false;
     bool reasonShown_ = false;
     std::unique_ptr<richtext::FindDialogHandle> find_;
+    std::unique_ptr<DisplayLineIndex> lines_;
     std::function<void()> endProgram_;
 
     richtext::NotesEdit* AddictRichEdit1;

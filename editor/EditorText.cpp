@@ -30,61 +30,85 @@ void ensureLaidOut(const QTextDocument& document) {
 
 }  // namespace
 
-int displayLineCount(const QTextDocument& document) {
-    ensureLaidOut(document);
-    int count = 0;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        count += linesOf(block);
+void DisplayLineIndex::invalidateFrom(int blockNumber) {
+    // A paragraph's first line depends only on the paragraphs before it.
+    const auto keep = static_cast<std::size_t>(std::max(blockNumber, 0) + 1);
+    if (blockNumber <= 0) {
+        firstLines_.clear();
+    } else if (firstLines_.size() > keep) {
+        firstLines_.resize(keep);
     }
-    return count;
 }
 
-std::optional<DisplayLine> displayLine(const QTextDocument& document, int line) {
-    if (line < 0) {
+void DisplayLineIndex::extendTo(int blockNumber) {
+    ensureLaidOut(*document_);
+    if (firstLines_.empty()) {
+        firstLines_.push_back(0);
+    }
+    int known = static_cast<int>(firstLines_.size()) - 1;
+    if (known >= blockNumber) {
+        return;
+    }
+    for (QTextBlock block = document_->findBlockByNumber(known);
+         block.isValid() && known < blockNumber; block = block.next(), ++known) {
+        firstLines_.push_back(firstLines_.back() + linesOf(block));
+    }
+}
+
+int DisplayLineIndex::count() {
+    const QTextBlock last = document_->lastBlock();
+    extendTo(last.blockNumber());
+    return firstLines_[static_cast<std::size_t>(last.blockNumber())] + linesOf(last);
+}
+
+std::optional<DisplayLine> DisplayLineIndex::line(int line) {
+    if (line < 0 || line >= count()) {
         return std::nullopt;
     }
-    ensureLaidOut(document);
-    int first = 0;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const int lines = linesOf(block);
-        if (line < first + lines) {
-            const QTextLayout* layout = block.layout();
-            if (layout == nullptr || layout->lineCount() == 0) {
-                return DisplayLine{block.position(), block.length() - 1};
-            }
-            const QTextLine shown = layout->lineAt(line - first);
-            int length = shown.textLength();
-            // A wrapped line's trailing paragraph end is not part of it.
-            const int end = shown.textStart() + length;
-            if (end > block.length() - 1) {
-                length = block.length() - 1 - shown.textStart();
-            }
-            return DisplayLine{block.position() + shown.textStart(), length};
-        }
-        first += lines;
+    const auto after = std::upper_bound(firstLines_.begin(), firstLines_.end(), line);
+    const int blockNumber = static_cast<int>(after - firstLines_.begin()) - 1;
+    const QTextBlock block = document_->findBlockByNumber(blockNumber);
+    const QTextLayout* layout = block.layout();
+    if (layout == nullptr || layout->lineCount() == 0) {
+        return DisplayLine{block.position(), block.length() - 1};
     }
-    return std::nullopt;
+    const QTextLine shown =
+        layout->lineAt(line - firstLines_[static_cast<std::size_t>(blockNumber)]);
+    int length = shown.textLength();
+    // A wrapped line's trailing paragraph end is not part of it.
+    if (shown.textStart() + length > block.length() - 1) {
+        length = block.length() - 1 - shown.textStart();
+    }
+    return DisplayLine{block.position() + shown.textStart(), length};
 }
 
-int displayLineOf(const QTextDocument& document, int position) {
-    ensureLaidOut(document);
-    const QTextBlock target = document.findBlock(position);
-    int line = 0;
-    for (QTextBlock block = document.begin(); block.isValid() && block != target;
-         block = block.next()) {
-        line += linesOf(block);
+int DisplayLineIndex::lineOf(int position) {
+    const QTextBlock block = document_->findBlock(position);
+    if (!block.isValid()) {
+        return count() - 1;
     }
-    if (!target.isValid()) {
-        return line;
-    }
-    const QTextLayout* layout = target.layout();
+    extendTo(block.blockNumber());
+    int line = firstLines_[static_cast<std::size_t>(block.blockNumber())];
+    const QTextLayout* layout = block.layout();
     if (layout != nullptr && layout->lineCount() > 0) {
-        const QTextLine shown = layout->lineForTextPosition(position - target.position());
+        const QTextLine shown = layout->lineForTextPosition(position - block.position());
         if (shown.isValid()) {
             line += shown.lineNumber();
         }
     }
     return line;
+}
+
+int displayLineCount(const QTextDocument& document) {
+    return DisplayLineIndex(document).count();
+}
+
+std::optional<DisplayLine> displayLine(const QTextDocument& document, int line) {
+    return DisplayLineIndex(document).line(line);
+}
+
+int displayLineOf(const QTextDocument& document, int position) {
+    return DisplayLineIndex(document).lineOf(position);
 }
 
 QString displayLineText(const QTextDocument& document, const DisplayLine& line) {

@@ -22,12 +22,32 @@ struct DisplayLine {
     int length = 0;  // characters, without the paragraph end
 };
 
-// The display lines of a laid-out document, counted from 0. A document
-// always has at least one (possibly empty) line.
+// The display lines of a document, counted from 0. A document always has at
+// least one (possibly empty) line. The index keeps each paragraph's first
+// line while the text before it is unchanged, so that finding the caret's
+// line after a key costs no count of the whole note.
+class DisplayLineIndex {
+public:
+    explicit DisplayLineIndex(const QTextDocument& document) : document_(&document) {}
+    // The paragraphs from `blockNumber` on may have changed (0: all of them,
+    // as after loading or when the width changes).
+    void invalidateFrom(int blockNumber);
+    int count();
+    // Line `line`, or nothing beyond the last line.
+    std::optional<DisplayLine> line(int line);
+    // The line holding the character position.
+    int lineOf(int position);
+
+private:
+    void extendTo(int blockNumber);
+
+    const QTextDocument* document_;
+    std::vector<int> firstLines_;  // first display line of paragraphs 0, 1, ...
+};
+
+// One-off forms of the index's questions.
 int displayLineCount(const QTextDocument& document);
-// Line `line`, or nothing beyond the last line.
 std::optional<DisplayLine> displayLine(const QTextDocument& document, int line);
-// The display line holding the character position.
 int displayLineOf(const QTextDocument& document, int position);
 QString displayLineText(const QTextDocument& document, const DisplayLine& line);
 

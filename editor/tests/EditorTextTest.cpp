@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <fstream>
 #include <sstream>
@@ -92,6 +94,28 @@ TEST(DisplayLines, FollowParagraphsAndWrapping) {
     EXPECT_EQ(joined.simplified().remove(' '),
               QStringLiteral("alphabetagammadeltaepsilonzetaetatheta"));
     EXPECT_EQ(displayLineOf(document, document.characterCount() - 1), lines - 1);
+}
+
+TEST(DisplayLines, TheIndexAgreesWithACountAfterEdits) {
+    QTextDocument document;
+    document.setPlainText(QStringLiteral("one\ntwo\nthree\nfour"));
+    document.setTextWidth(2000);
+    DisplayLineIndex index(document);
+    ASSERT_EQ(index.lineOf(document.characterCount() - 1), 3);
+
+    // Two paragraphs more in the second one: only what follows it changes.
+    QTextCursor cursor(document.findBlockByNumber(1));
+    cursor.insertText(QStringLiteral("new\nlines\n"));
+    index.invalidateFrom(1);
+    EXPECT_EQ(index.count(), displayLineCount(document));
+    EXPECT_EQ(index.lineOf(document.characterCount() - 1), 5);
+    EXPECT_EQ(displayLineText(document, *index.line(4)), QStringLiteral("three"));
+
+    // A narrower page wraps anew.
+    document.setTextWidth(10);
+    index.invalidateFrom(0);
+    EXPECT_EQ(index.count(), displayLineCount(document));
+    EXPECT_GT(index.count(), 6);
 }
 
 class StampTest : public ::testing::Test {
