@@ -881,8 +881,7 @@ void CaseNotesEditor::showInsertLink() {
 void CaseNotesEditor::showLineAndColumn() {
     const int position = AddictRichEdit1->textCursor().selectionStart();
     const int line = lines_->lineOf(position);
-    const std::optional<DisplayLine> shown = lines_->line(line);
-    const int column = position - (shown ? shown->start : 0) + 1;
+    const int column = position - lines_->lineStartOf(position) + 1;
     statusPanels_[0]->setText(lineColumnText(line + 1, column));
 }
 

@@ -99,6 +99,21 @@ int DisplayLineIndex::lineOf(int position) {
     return line;
 }
 
+int DisplayLineIndex::lineStartOf(int position) const {
+    const QTextBlock block = document_->findBlock(position);
+    if (!block.isValid()) {
+        return 0;
+    }
+    const QTextLayout* layout = block.layout();
+    if (layout != nullptr && layout->lineCount() > 0) {
+        const QTextLine shown = layout->lineForTextPosition(position - block.position());
+        if (shown.isValid()) {
+            return block.position() + shown.textStart();
+        }
+    }
+    return block.position();
+}
+
 int displayLineCount(const QTextDocument& document) {
     return DisplayLineIndex(document).count();
 }

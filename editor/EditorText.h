@@ -37,6 +37,8 @@ public:
     std::optional<DisplayLine> line(int line);
     // The line holding the character position.
     int lineOf(int position);
+    // Where that line starts; needs no count of the lines before it.
+    int lineStartOf(int position) const;
 
 private:
     void extendTo(int blockNumber);

@@ -110,6 +110,7 @@ TEST(DisplayLines, TheIndexAgreesWithACountAfterEdits) {
     EXPECT_EQ(index.count(), displayLineCount(document));
     EXPECT_EQ(index.lineOf(document.characterCount() - 1), 5);
     EXPECT_EQ(displayLineText(document, *index.line(4)), QStringLiteral("three"));
+    EXPECT_EQ(index.lineStartOf(index.line(4)->start + 2), index.line(4)->start);
 
     // A narrower page wraps anew.
     document.setTextWidth(10);
