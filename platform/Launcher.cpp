@@ -274,6 +274,8 @@ std::vector<std::string> withDesktopOpener(const std::string& target) {
 }
 
 void openWithWordProcessor(const std::string& parameter) {
+    // The parameter is one document path, written unquoted by the system: a
+    // folder with blanks in its name must not become several files.
     std::vector<std::string> files;
     if (!trimmed(parameter).empty())
         files.push_back(documentPath(parameter).string());

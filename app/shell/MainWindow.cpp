@@ -626,9 +626,11 @@ void MainWindow::buildMenus() {
     editorEntries_ = {makeAction(this, "VantorEdit1", QStringLiteral("VantorEdit")),
                       makeAction(this, "WordPad1", QStringLiteral("WordPad")),
                       makeAction(this, "MSWord1", QStringLiteral("MS Word"))};
-    for (QAction* entry : editorEntries_) {
-        entry->setCheckable(true);
-        Edit_Using_Text_Editor_PopupMenu1->addAction(entry);
+    for (std::size_t i = 0; i < editorEntries_.size(); ++i) {
+        editorEntries_[i]->setCheckable(true);
+        Edit_Using_Text_Editor_PopupMenu1->addAction(editorEntries_[i]);
+        connect(editorEntries_[i], &QAction::triggered, this,
+                [this, i] { chooseEditor(static_cast<int>(i)); });
     }
     EditWord1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(EditWord1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -694,23 +696,12 @@ void MainWindow::initialise() {
     const std::optional<std::string> editCfg =
         store::readSetting(workingFolder_, store::Setting::Editor);
     editCfgExists_ = editCfg.has_value();
-    for (QAction* entry : editorEntries_) {
-        entry->setChecked(false);
-    }
+    showEditorChoice(-1, CaptionMoment::FromSetting);
     if (editCfg) {
         editorChoice_ = richtext::fromAnsi(*editCfg);
         Amendment_Log_Button1->setEnabled(
             fs::exists(platform::fileInFolder(workingFolder_, store::kAmendmentLogFileName)));
-        if (editorChoice_ == QLatin1String("VantorEdit.exe")) {
-            editorEntries_[0]->setChecked(true);
-            EditWord1->setText(QStringLiteral("VantorEdit"));
-        } else if (editorChoice_ == QLatin1String("WordPad.exe")) {
-            editorEntries_[1]->setChecked(true);
-            EditWord1->setText(QStringLiteral("MS WordPad"));
-        } else if (editorChoice_ == QLatin1String("WinWord.exe")) {
-            editorEntries_[2]->setChecked(true);
-            EditWord1->setText(QStringLiteral("MS Word"));
-        }
+        showEditorChoice(editorEntryOf(editorChoice_), CaptionMoment::FromSetting);
     } else {
         EditWord1->setText(QStringLiteral("Edit Using Text Editor"));
     }
@@ -771,6 +762,8 @@ void MainWindow::onActivated() {
     // 7. and 8.
     filecasenotes_with_spelling->setTypingAttributes(richtext::NotesEdit::notesTypingAttributes());
     Clients_Name_Edit1->setFocus();
+
+    refreshAfterCompanionEdit();
 }
 
 void MainWindow::changeEvent(QEvent* event) {

@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "app/shell/AccessLevel.h"
+#include "app/shell/Companions.h"
 #include "app/shell/GateState.h"
 #include "app/shell/RecordCommands.h"
 #include "richtext/Prompts.h"
@@ -221,13 +222,22 @@ private:
     void loadNotes(const QString& notesFile);
     void printRecordSummary() {}
     void insertFileLink() {}
-    void speakSelection() {}
     void printRecord() {}
-    void readAloud() {}
-    void editNotes() {}
     void showBackground() {}
     void keywordSearch() {}
     void showAmendmentLog();
+
+    // MainWindowCompanions.cpp
+    void showEditorChoice(int entry, CaptionMoment moment);
+    void chooseEditor(int entry);
+    void editNotes();
+    void startCaseNotesEditor(const QString& notesFile);
+    void writeBackAfterExternalEdit();
+    void readAloud();
+    void speakSelection();
+    // Shows the notes and stamps the case-notes editor saved for the shown record.
+    void refreshAfterCompanionEdit();
+    std::optional<CompanionEditWatch> companionEdit_;
 
     const GateState& gate_;
     AccessLevel level_;

@@ -242,6 +242,11 @@ TEST_F(SystemLauncherTest, wordPadAndWordOpenInTheWordProcessor) {
     EXPECT_EQ(argumentsOf("Recorder"), Parts{(product / "Case/Two, words.doc").string()});
 }
 
+TEST_F(SystemLauncherTest, wordPadGetsANotesPathWithBlanksAsOneDocument) {
+    launcher.openWith("wordpad.exe", "R:\\Case\\Two, words.doc.txt");
+    EXPECT_EQ(argumentsOf("lowriter"), Parts{(product / "Case/Two, words.doc.txt").string()});
+}
+
 TEST_F(SystemLauncherTest, wordPadFallsBackToTheDesktopDefault) {
     fs::remove(bin / "lowriter");
     launcher.openWith("WordPad.exe", "R:\\Case\\letter.doc");
