@@ -30,6 +30,10 @@ QString rtfToPlainText(const QByteArray& bytes) {
     return rtf::plainText(parseAny(bytes));
 }
 
+std::vector<ColouredLine> rtfToColouredLines(const QByteArray& bytes) {
+    return rtf::colouredLines(parseAny(bytes));
+}
+
 QByteArray readNotesBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

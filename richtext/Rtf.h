@@ -6,7 +6,9 @@
 // Windows-1252 characters and \uN for the rest, links as HYPERLINK fields).
 
 #include <QByteArray>
+#include <QColor>
 #include <QString>
+#include <vector>
 
 class QTextDocument;
 
@@ -25,6 +27,15 @@ QByteArray writeRtf(const QTextDocument& document);
 // cells are separated by tabs and rows end in a newline; pictures leave
 // nothing. Reads what readRtf() reads, plain text included.
 QString rtfToPlainText(const QByteArray& bytes);
+
+// The same text split into its lines, each with the colour of its first
+// character (invalid for the automatic colour and for an empty line), as a
+// rich-text control without word wrap reports a line's colour.
+struct ColouredLine {
+    QString text;
+    QColor colour;
+};
+std::vector<ColouredLine> rtfToColouredLines(const QByteArray& bytes);
 
 // File forms: throw vantor::FileError naming the operation, path and reason.
 void loadRtfFile(const QString& path, QTextDocument& document);

@@ -9,7 +9,7 @@ packages=(
   libnuspell-dev hunspell-en-us
   libespeak-ng-dev espeak-ng-data
   libgtest-dev libgmock-dev libbenchmark-dev
-  poppler-utils unrtf
+  poppler-utils unrtf python3-html5lib
   clang libclang-rt-14-dev
   xauth
 )

@@ -43,6 +43,10 @@ class NotesEdit;
 namespace vantor::app {
 
 class TitleList;
+class CreateHtmlLinkFileWindow;
+class MainMenuWindow;
+class InsertLinkWindow;
+class InDocumentLinkWindow;
 class ReasonForAmendmentDialog;
 class AmendmentLogViewer;
 class AddReminderDialog;
@@ -101,6 +105,16 @@ public:
     void setClientName(const QString& name);
     void setClientRef(const QString& reference);
 
+    // The page and link windows, made beside this one by AppWindows;
+    // their commands do nothing until they are set.
+    struct PublishingWindows {
+        CreateHtmlLinkFileWindow* htmlCreation = nullptr;
+        MainMenuWindow* mainMenu = nullptr;
+        InsertLinkWindow* insertLink = nullptr;
+        InDocumentLinkWindow* inDocumentLink = nullptr;
+    };
+    void setPublishingWindows(const PublishingWindows& windows) { publishing_ = windows; }
+
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -133,7 +147,7 @@ private:
     void showAdminWindow() {}
     void startVersionChecker() {}
     void viewAllClientsFromMenu();
-    void copyInDocumentLink() {}
+    void copyInDocumentLink();
 
     // MainWindowLists.cpp
     void showAllRecords();
@@ -162,8 +176,9 @@ private:
     void addOrModifyReminder();
     void printDocument() {}
     void addToPrintList() {}
-    void createHtmlFile() {}
-    void createMainMenu() {}
+    // MainWindowHtml.cpp
+    void createHtmlFile();
+    void createMainMenu();
     void rescheduleFromList();
     TitleList* listOfView(int position) const;
 
@@ -203,7 +218,7 @@ private:
     void recolourNotes(QColor colour);
     void loadNotes(const QString& notesFile);
     void printRecordSummary() {}
-    void insertFileLink() {}
+    void insertFileLink();
     void speakSelection() {}
     void printRecord() {}
     void readAloud() {}
@@ -229,6 +244,7 @@ private:
     QString lastAttachFolder_;
     std::unique_ptr<richtext::FindDialogHandle> find_;
     std::function<void()> endProgram_;
+    PublishingWindows publishing_;
 
     // Record boxes.
     QLineEdit* Clients_Name_Edit1;

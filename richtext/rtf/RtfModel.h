@@ -11,6 +11,10 @@
 #include <map>
 #include <vector>
 
+namespace vantor::richtext {
+struct ColouredLine;
+}
+
 namespace vantor::richtext::rtf {
 
 struct CharState {
@@ -136,5 +140,8 @@ Model parsePlainText(const QByteArray& bytes);
 bool looksLikeRtf(const QByteArray& bytes);
 
 QString plainText(const Model& model);
+
+// plainText() split into lines, each with the colour of its first character.
+std::vector<ColouredLine> colouredLines(const Model& model);
 
 }  // namespace vantor::richtext::rtf
