@@ -10,6 +10,7 @@ packages=(
   libespeak-ng-dev espeak-ng-data
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils unrtf python3-html5lib
+  cups-client fonts-urw-base35
   clang libclang-rt-14-dev
   xauth
 )

@@ -18,8 +18,8 @@ AppWindows::AppWindows(AccessLevel level, std::filesystem::path workingFolder,
         clientDetails_->showFor(clientName);
     };
     mainWindow_->showAllClients = [this] { viewAllClients(); };
-    mainWindow_->setPublishingWindows(
-        {htmlCreation_.get(), mainMenu_.get(), insertLink_.get(), inDocumentLink_.get()});
+    mainWindow_->setPublishingWindows({htmlCreation_.get(), mainMenu_.get(), insertLink_.get(),
+                                       inDocumentLink_.get(), printList_.get()});
 }
 
 void AppWindows::viewAllClients() {

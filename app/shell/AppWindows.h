@@ -15,6 +15,7 @@
 #include "app/clients/ModifyClientRefDialog.h"
 #include "app/html/HtmlWindows.h"
 #include "app/html/LinkWindows.h"
+#include "app/printing/DocumentPrinting.h"
 #include "app/shell/AccessGate.h"
 #include "app/shell/AccessLevel.h"
 #include "app/shell/CapsLock.h"
@@ -46,6 +47,7 @@ public:
     MainMenuWindow& mainMenuForm() const { return *mainMenu_; }
     InsertLinkWindow& insertLinkForm() const { return *insertLink_; }
     InDocumentLinkWindow& inDocumentLinkForm() const { return *inDocumentLink_; }
+    PrintListWindow& printListForm() const { return *printList_; }
 
 private:
     // The main window's "View All Client's" and what the client list uses of it.
@@ -82,6 +84,8 @@ private:
     std::unique_ptr<InDocumentLinkWindow> inDocumentLink_ = std::make_unique<InDocumentLinkWindow>(
         [this] { return mainWindow_->recordBoxes().filePath; },
         [this] { return mainWindow_->recordBoxes().fileName; });
+    std::unique_ptr<PrintListWindow> printList_ =
+        std::make_unique<PrintListWindow>(mainWindow_.get());
 };
 
 }  // namespace vantor::app

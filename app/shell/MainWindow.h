@@ -47,6 +47,7 @@ class CreateHtmlLinkFileWindow;
 class MainMenuWindow;
 class InsertLinkWindow;
 class InDocumentLinkWindow;
+class PrintListWindow;
 class ReasonForAmendmentDialog;
 class AmendmentLogViewer;
 class AddReminderDialog;
@@ -105,13 +106,14 @@ public:
     void setClientName(const QString& name);
     void setClientRef(const QString& reference);
 
-    // The page and link windows, made beside this one by AppWindows;
+    // The page, link and printing windows, made beside this one by AppWindows;
     // their commands do nothing until they are set.
     struct PublishingWindows {
         CreateHtmlLinkFileWindow* htmlCreation = nullptr;
         MainMenuWindow* mainMenu = nullptr;
         InsertLinkWindow* insertLink = nullptr;
         InDocumentLinkWindow* inDocumentLink = nullptr;
+        PrintListWindow* printList = nullptr;
     };
     void setPublishingWindows(const PublishingWindows& windows) { publishing_ = windows; }
 
@@ -174,8 +176,9 @@ private:
     void openSelectedDocument();
     // The lists' pop-up entries of later windows.
     void addOrModifyReminder();
-    void printDocument() {}
-    void addToPrintList() {}
+    // MainWindowPrinting.cpp
+    void printDocument();
+    void addToPrintList();
     // MainWindowHtml.cpp
     void createHtmlFile();
     void createMainMenu();
@@ -217,10 +220,10 @@ private:
     void clearNotes();
     void recolourNotes(QColor colour);
     void loadNotes(const QString& notesFile);
-    void printRecordSummary() {}
+    void printRecordSummary();
     void insertFileLink();
     void speakSelection() {}
-    void printRecord() {}
+    void printRecord() { printRecordSummary(); }
     void readAloud() {}
     void editNotes() {}
     void showBackground() {}
