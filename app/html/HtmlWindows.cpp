@@ -153,6 +153,10 @@ void CreateHtmlLinkFileWindow::createPage() {
         clientPageLines(main_.clientName(), records(), includeNotes, readNotesLines, place);
     writePage(stagingPage(), lines);
     close();
+    if (main_.mainWindow != nullptr && !fileNameWindow_.isVisible()) {
+        fileNameWindow_.move(main_.mainWindow->geometry().center() -
+                             fileNameWindow_.rect().center());
+    }
     fileNameWindow_.show();
     fileNameWindow_.raise();
     fileNameWindow_.activateWindow();

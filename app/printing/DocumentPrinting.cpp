@@ -177,7 +177,8 @@ void PrintListWindow::printAll() {
         {},
         richtext::Buttons::Ok,
         richtext::Icon::Warning,
-        {}});
+        // Beside the list, which stays on top of other windows.
+        frameGeometry().topRight() + QPoint(8, 0)});
 }
 
 }  // namespace vantor::app

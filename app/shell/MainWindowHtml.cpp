@@ -14,9 +14,12 @@ namespace vantor::app {
 
 namespace {
 
-void showOnTop(QWidget* window) {
+// Shows the window over the middle of `over`, or where it already is.
+void showOnTop(QWidget* window, const QWidget* over) {
     if (window == nullptr)
         return;
+    if (!window->isVisible())
+        window->move(over->geometry().center() - window->rect().center());
     window->show();
     window->raise();
     window->activateWindow();
@@ -38,15 +41,15 @@ void MainWindow::createHtmlFile() {
 }
 
 void MainWindow::createMainMenu() {
-    showOnTop(publishing_.mainMenu);
+    showOnTop(publishing_.mainMenu, this);
 }
 
 void MainWindow::copyInDocumentLink() {
-    showOnTop(publishing_.inDocumentLink);
+    showOnTop(publishing_.inDocumentLink, this);
 }
 
 void MainWindow::insertFileLink() {
-    showOnTop(publishing_.insertLink);
+    showOnTop(publishing_.insertLink, this);
 }
 
 }  // namespace vantor::app
