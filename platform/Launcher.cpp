@@ -1,11 +1,14 @@
 #include "platform/Launcher.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <optional>
 
 #include "platform/Paths.h"
@@ -306,7 +309,113 @@ void openWithExplorer(const std::string& parameter, Launcher& launcher) {
         startDetached(withDesktopOpener(openerArgument(plain)));
 }
 
+std::string extensionOf(std::string_view fileName) {
+    const size_t dot = fileName.find_last_of('.');
+    if (dot == std::string_view::npos ||
+        fileName.find_first_of("/\\", dot) != std::string_view::npos)
+        return {};
+    return upperCase(fileName.substr(dot + 1));
+}
+
+bool extensionIn(std::string_view fileName, std::initializer_list<std::string_view> extensions) {
+    const std::string extension = extensionOf(fileName);
+    return std::find(extensions.begin(), extensions.end(), extension) != extensions.end();
+}
+
+struct CommandOutcome {
+    int status = -1;        // the exit status; -1 when it did not run or end
+    std::string errorText;  // the first line it wrote on its error output
+};
+
+// Runs `command` and waits for it (at most `limit`), keeping the first line
+// of its error output to tell the user why it failed.
+CommandOutcome runAndWait(const std::vector<std::string>& command,
+                          std::chrono::milliseconds limit) {
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return {-1, "cannot start " + command.front()};
+    ArgumentVector arguments(command);
+    char** environment = environ;
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+        return {-1, "cannot start " + command.front()};
+    }
+    if (child == 0) {
+        int devNull = ::open("/dev/null", O_RDWR);
+        if (devNull >= 0) {
+            ::dup2(devNull, STDIN_FILENO);
+            ::dup2(devNull, STDOUT_FILENO);
+        }
+        ::dup2(pipeEnds[1], STDERR_FILENO);
+        ::execve(arguments.program(), arguments.argv(), environment);
+        ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    std::string output;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    bool timedOut = false;
+    while (true) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            timedOut = true;
+            break;
+        }
+        pollfd watch{pipeEnds[0], POLLIN, 0};
+        const int ready = ::poll(&watch, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0) {
+            timedOut = ready == 0;
+            break;
+        }
+        char buffer[512];
+        const ssize_t got = ::read(pipeEnds[0], buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        if (output.size() < 4096)
+            output.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(pipeEnds[0]);
+    if (timedOut)
+        ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    CommandOutcome outcome;
+    outcome.errorText = output.substr(0, output.find('\n'));
+    if (timedOut)
+        outcome.errorText = fs::path(command.front()).filename().string() + " did not finish";
+    else if (WIFEXITED(status))
+        outcome.status = WEXITSTATUS(status);
+    if (outcome.status == 127 && outcome.errorText.empty())
+        outcome.errorText = "cannot start " + command.front();
+    return outcome;
+}
+
 }  // namespace
+
+bool isWordProcessorDocument(std::string_view fileName) {
+    return extensionIn(fileName, {"DOC", "DOCX", "RTF", "ODT"});
+}
+
+bool isPrintableDocument(std::string_view fileName) {
+    return isWordProcessorDocument(fileName) ||
+           extensionIn(fileName,
+                       {"PDF", "PS", "JPG", "JPEG", "PNG", "GIF", "BMP", "TIF", "TIFF", "TXT"});
+}
+
+std::vector<std::string> printCommand(const fs::path& document,
+                                      const std::optional<fs::path>& office, const fs::path& lp) {
+    if (office && isWordProcessorDocument(document.filename().string()))
+        return {office->string(), "--headless", "-p", document.string()};
+    // The document is an absolute path, so it cannot be read as an option.
+    return {lp.string(), fs::absolute(document).string()};
+}
 
 std::vector<std::string> splitCommandLine(const std::string& commandLine) {
     if (trimmed(commandLine).empty())
@@ -435,11 +544,27 @@ void SystemLauncher::showInFolder(const std::string& documentPathWritten) {
     }
 }
 
-void SystemLauncher::print(const std::string& documentPathWritten) {
-    auto lp = findOnPath("lp");
-    if (!lp)
-        return;
-    startDetached({lp->string(), documentPath(documentPathWritten).string()});
+PrintResult SystemLauncher::print(const std::string& documentPathWritten) {
+    const fs::path document = documentPath(documentPathWritten);
+    std::error_code error;
+    if (!fs::is_regular_file(document, error))
+        return {false, "the file does not exist"};
+    std::optional<fs::path> office;
+    if (isWordProcessorDocument(document.filename().string()))
+        office = findOnPath("soffice");
+    const std::optional<fs::path> lp = findOnPath("lp");
+    if (!office && !lp)
+        return {false, "no printing system (lp) is installed"};
+    const std::vector<std::string> command = printCommand(document, office, lp.value_or(""));
+    const CommandOutcome outcome = runAndWait(command, std::chrono::minutes(2));
+    if (outcome.status == 0)
+        return {};
+    std::string reason = outcome.errorText;
+    if (reason.empty())
+        reason = fs::path(command.front()).filename().string() + " failed";
+    if (!office && isWordProcessorDocument(document.filename().string()))
+        reason = "LibreOffice is not installed, and " + reason;
+    return {false, reason};
 }
 
 namespace {

@@ -1,10 +1,14 @@
 #pragma once
-// The four ways the system starts programs and opens documents. None of them
-// waits for the started program or reports a failure: like the system, a
-// program that cannot be started is ignored. Tests replace the launcher with
-// RecordingLauncher and read back what would have been started.
+// The four ways the system starts programs and opens documents. The first
+// three neither wait for the started program nor report a failure: like the
+// system, a program that cannot be started is ignored. Printing waits for the
+// hand-off to the printing system and says whether it took the document.
+// Tests replace the launcher with RecordingLauncher and read back what would
+// have been started.
 
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +16,13 @@
 namespace vantor::platform {
 
 namespace fs = std::filesystem;
+
+// What became of a print: handed to the printing system, or why not.
+struct PrintResult {
+    bool sent = true;
+    std::string reason;  // when not sent, in words: "no default destination"
+    bool operator==(const PrintResult&) const = default;
+};
 
 class Launcher {
 public:
@@ -33,8 +44,11 @@ public:
     // (org.freedesktop.FileManager1.ShowItems), else opens its folder.
     virtual void showInFolder(const std::string& documentPath) = 0;
 
-    // The shell's "print" on a document: handed to lp.
-    virtual void print(const std::string& documentPath) = 0;
+    // The shell's "print" on a document: word-processor files through
+    // LibreOffice when installed, everything else (and those without it)
+    // through lp. Unlike the other three it waits for the hand-off, so a
+    // failure can be reported naming the document.
+    virtual PrintResult print(const std::string& documentPath) = 0;
 };
 
 // Starts real processes, detached (a new session, reaped at once, so neither a
@@ -47,7 +61,7 @@ public:
     void runCommandLine(const std::string& commandLine) override;
     void openWith(const std::string& program, const std::string& parameter) override;
     void showInFolder(const std::string& documentPath) override;
-    void print(const std::string& documentPath) override;
+    PrintResult print(const std::string& documentPath) override;
 
 private:
     void runProgram(const std::string& program, const std::string& arguments);
@@ -57,6 +71,18 @@ private:
 Launcher& launcher();
 // Sets the launcher (not owned); nullptr restores the system launcher.
 void setLauncher(Launcher* replacement);
+
+// Whether a document of this name can be printed here, by its extension
+// (any letter case): PDF, PostScript, images, text and word-processor files.
+bool isPrintableDocument(std::string_view fileName);
+// Whether it is a word-processor file (.doc, .docx, .rtf, .odt), which lp
+// cannot print as it is.
+bool isWordProcessorDocument(std::string_view fileName);
+
+// The command that prints `document`: LibreOffice's headless print for a
+// word-processor file when `office` is given, else lp with the file.
+std::vector<std::string> printCommand(const fs::path& document,
+                                      const std::optional<fs::path>& office, const fs::path& lp);
 
 // Splits a command line into program and arguments the way the Windows
 // command line is read: blanks separate, double quotes group, "" inside quotes

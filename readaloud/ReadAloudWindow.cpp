@@ -154,7 +154,7 @@ ReadAloudWindow::~ReadAloudWindow() = default;
 void ReadAloudWindow::startUp(const QStringList& arguments) {
     readingLine_ = 0;
     const bool argumentGiven = arguments.size() > 1 && !arguments[1].isEmpty();
-    browser_ = QString::fromUtf8(store::kDefaultBrowser.data(), store::kDefaultBrowser.size());
+    browser_ = QString::fromStdString(std::string(*store::settingInfo(store::Setting::Browser).defaultValue));
     richtext::runReportingErrors(
         [&] { browser_ = QString::fromStdString(store::browserProgram(workingFolder_)); });
     richtext::RichEditLinkHook::attach(this, notes_,

@@ -33,6 +33,10 @@ QString rtfToPlainText(const QByteArray& bytes) {
     return rtf::plainText(parseAny(bytes));
 }
 
+std::vector<ColouredLine> rtfToColouredLines(const QByteArray& bytes) {
+    return rtf::colouredLines(parseAny(bytes));
+}
+
 QByteArray readNotesBytes(const QString& path, qint64 limit) {
     const std::filesystem::path file = path.toStdString();
     std::error_code error;

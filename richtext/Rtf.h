@@ -6,8 +6,10 @@
 // Windows-1252 characters and \uN for the rest, links as HYPERLINK fields).
 
 #include <QByteArray>
+#include <QColor>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QTextDocument;
 
@@ -31,6 +33,14 @@ QString rtfToPlainText(const QByteArray& bytes);
 // sixteen times the file's size in memory before it is laid out (10 MB of
 // notes: 167 MB); past this a window would hold gigabytes.
 inline constexpr qint64 kMaxShownNotesBytes = 32LL * 1024 * 1024;
+// The same text split into its lines, each with the colour of its first
+// character (invalid for the automatic colour and for an empty line), as a
+// rich-text control without word wrap reports a line's colour.
+struct ColouredLine {
+    QString text;
+    QColor colour;
+};
+std::vector<ColouredLine> rtfToColouredLines(const QByteArray& bytes);
 
 // File forms: throw vantor::FileError naming the operation, path and reason.
 // loadRtfFile() refuses a file larger than kMaxShownNotesBytes.

@@ -9,8 +9,9 @@ packages=(
   libnuspell-dev hunspell-en-us
   libespeak-ng-dev espeak-ng-data
   libgtest-dev libgmock-dev libbenchmark-dev
-  poppler-utils unrtf
-  libreoffice-writer-nogui
+  poppler-utils unrtf python3-html5lib
+  libreoffice-writer-nogui cups-client fonts-urw-base35
+  libsqlite3-dev libpoppler-cpp-dev
   clang libclang-rt-14-dev
   xauth
   dpkg-dev file

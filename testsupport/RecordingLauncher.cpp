@@ -14,8 +14,10 @@ void RecordingLauncher::showInFolder(const std::string& documentPath) {
     calls.push_back({LaunchCall::Kind::ShowInFolder, {}, documentPath});
 }
 
-void RecordingLauncher::print(const std::string& documentPath) {
+PrintResult RecordingLauncher::print(const std::string& documentPath) {
     calls.push_back({LaunchCall::Kind::Print, {}, documentPath});
+    const auto failure = printFailures.find(documentPath);
+    return failure == printFailures.end() ? PrintResult{} : failure->second;
 }
 
 }  // namespace vantor::platform

@@ -1,6 +1,7 @@
 #pragma once
 // A launcher that starts nothing and keeps every request, for tests.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,11 @@ public:
     void runCommandLine(const std::string& commandLine) override;
     void openWith(const std::string& program, const std::string& parameter) override;
     void showInFolder(const std::string& documentPath) override;
-    void print(const std::string& documentPath) override;
+    PrintResult print(const std::string& documentPath) override;
 
     std::vector<LaunchCall> calls;
+    // Documents whose print fails, with the result given; the rest are sent.
+    std::map<std::string, PrintResult> printFailures;
 };
 
 }  // namespace vantor::platform

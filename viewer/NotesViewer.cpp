@@ -159,7 +159,7 @@ void NotesViewer::buildMenus() {
 
 void NotesViewer::startUp(const QStringList& arguments) {
     timer_->stop();
-    browser_ = QString::fromUtf8(store::kDefaultBrowser.data(), store::kDefaultBrowser.size());
+    browser_ = QString::fromStdString(std::string(*store::settingInfo(store::Setting::Browser).defaultValue));
     richtext::runReportingErrors(
         [&] { browser_ = QString::fromStdString(store::browserProgram(workingFolder_)); });
     richtext::RichEditLinkHook::attach(
@@ -329,7 +329,8 @@ void NotesViewer::openPhysicalFile() {
 void NotesViewer::readAloud() {
     if (isReading() || speaker_->busy())
         return;
-    int rate = store::kDefaultSpeechRate;
+    int rate = store::parseWholeNumber(*store::settingInfo(store::Setting::SpeechRate).defaultValue)
+                   .value_or(1);
     if (!richtext::runReportingErrors([&] {
             speaker_->renewVoice();
             rate = store::readSpeechRate(workingFolder_);

@@ -18,6 +18,8 @@ AppWindows::AppWindows(AccessLevel level, std::filesystem::path workingFolder,
         clientDetails_->showFor(clientName);
     };
     mainWindow_->showAllClients = [this] { viewAllClients(); };
+    mainWindow_->setPublishingWindows({htmlCreation_.get(), mainMenu_.get(), insertLink_.get(),
+                                       inDocumentLink_.get(), printList_.get()});
 }
 
 void AppWindows::viewAllClients() {
@@ -47,6 +49,15 @@ MainClientBoxes AppWindows::mainClientBoxes() {
                 if (!name.isEmpty())
                     clientDetails_->showFor(name);
             }};
+}
+
+HtmlMainSource AppWindows::htmlMainSource() {
+    // Called while the windows are created: the lambdas reach mainWindow_ only
+    // when a window runs.
+    return {mainWindow_.get(), [this] { return mainWindow_->recordBoxes().clientName; },
+            [this] { return mainWindow_->recordBoxes().filePath; },
+            [this] { return mainWindow_->recordBoxes().fileName; },
+            [this] { return mainWindow_->browserProgram(); }};
 }
 
 AppWindows::~AppWindows() = default;

@@ -13,10 +13,14 @@
 #include "app/clients/ClientListWindow.h"
 #include "app/clients/FirstClientContactWindow.h"
 #include "app/clients/ModifyClientRefDialog.h"
+#include "app/html/HtmlWindows.h"
+#include "app/html/LinkWindows.h"
+#include "app/printing/DocumentPrinting.h"
 #include "app/shell/AccessGate.h"
 #include "app/shell/AccessLevel.h"
 #include "app/shell/CapsLock.h"
 #include "app/shell/MainWindow.h"
+#include "richtext/NotesEdit.h"
 
 namespace vantor::app {
 
@@ -38,11 +42,18 @@ public:
     ClientDetailsWindow& clientDetailsForm() const { return *clientDetails_; }
     ClientListWindow& clientListForm() const { return *clientList_; }
     FirstClientContactWindow& firstClientContactForm() const { return *firstClientContact_; }
+    CreateHtmlLinkFileWindow& htmlCreationForm() const { return *htmlCreation_; }
+    HtmlFileNameWindow& htmlFileNameForm() const { return *htmlFileName_; }
+    MainMenuWindow& mainMenuForm() const { return *mainMenu_; }
+    InsertLinkWindow& insertLinkForm() const { return *insertLink_; }
+    InDocumentLinkWindow& inDocumentLinkForm() const { return *inDocumentLink_; }
+    PrintListWindow& printListForm() const { return *printList_; }
 
 private:
     // The main window's "View All Client's" and what the client list uses of it.
     void viewAllClients();
     MainClientBoxes mainClientBoxes();
+    HtmlMainSource htmlMainSource();
 
     AccessLevel level_;
     std::filesystem::path workingFolder_;
@@ -62,6 +73,19 @@ private:
         std::make_unique<ModifyClientRefDialog>(*clientList_);
     std::unique_ptr<FirstClientContactWindow> firstClientContact_ =
         std::make_unique<FirstClientContactWindow>(workingFolder_);
+    std::unique_ptr<HtmlFileNameWindow> htmlFileName_ = std::make_unique<HtmlFileNameWindow>(
+        htmlMainSource(), [this] { htmlCreation_->clearList(); });
+    std::unique_ptr<CreateHtmlLinkFileWindow> htmlCreation_ =
+        std::make_unique<CreateHtmlLinkFileWindow>(htmlMainSource(), *htmlFileName_);
+    std::unique_ptr<MainMenuWindow> mainMenu_ = std::make_unique<MainMenuWindow>();
+    std::unique_ptr<InsertLinkWindow> insertLink_ = std::make_unique<InsertLinkWindow>(
+        workingFolder_,
+        [this](const QString& link) { mainWindow_->notes()->insertLinkText(link); });
+    std::unique_ptr<InDocumentLinkWindow> inDocumentLink_ = std::make_unique<InDocumentLinkWindow>(
+        [this] { return mainWindow_->recordBoxes().filePath; },
+        [this] { return mainWindow_->recordBoxes().fileName; });
+    std::unique_ptr<PrintListWindow> printList_ =
+        std::make_unique<PrintListWindow>(mainWindow_.get());
 };
 
 }  // namespace vantor::app

@@ -44,6 +44,11 @@ class NotesEdit;
 namespace vantor::app {
 
 class TitleList;
+class CreateHtmlLinkFileWindow;
+class MainMenuWindow;
+class InsertLinkWindow;
+class InDocumentLinkWindow;
+class PrintListWindow;
 class ReasonForAmendmentDialog;
 class AmendmentLogViewer;
 class AddReminderDialog;
@@ -107,6 +112,17 @@ public:
     void setClientName(const QString& name);
     void setClientRef(const QString& reference);
 
+    // The page, link and printing windows, made beside this one by AppWindows;
+    // their commands do nothing until they are set.
+    struct PublishingWindows {
+        CreateHtmlLinkFileWindow* htmlCreation = nullptr;
+        MainMenuWindow* mainMenu = nullptr;
+        InsertLinkWindow* insertLink = nullptr;
+        InDocumentLinkWindow* inDocumentLink = nullptr;
+        PrintListWindow* printList = nullptr;
+    };
+    void setPublishingWindows(const PublishingWindows& windows) { publishing_ = windows; }
+
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -148,7 +164,7 @@ private:
     void showAdminWindow() {}
     void startVersionChecker() {}
     void viewAllClientsFromMenu();
-    void copyInDocumentLink() {}
+    void copyInDocumentLink();
 
     // MainWindowLists.cpp
     void showAllRecords();
@@ -175,10 +191,12 @@ private:
     void openSelectedDocument();
     // The lists' pop-up entries of later windows.
     void addOrModifyReminder();
-    void printDocument() {}
-    void addToPrintList() {}
-    void createHtmlFile() {}
-    void createMainMenu() {}
+    // MainWindowPrinting.cpp
+    void printDocument();
+    void addToPrintList();
+    // MainWindowHtml.cpp
+    void createHtmlFile();
+    void createMainMenu();
     void rescheduleFromList();
     TitleList* listOfView(int position) const;
 
@@ -220,9 +238,9 @@ private:
     void clearNotes();
     void recolourNotes(QColor colour);
     void loadNotes(const QString& notesFile);
-    void printRecordSummary() {}
-    void insertFileLink() {}
-    void printRecord() {}
+    void printRecordSummary();
+    void insertFileLink();
+    void printRecord() { printRecordSummary(); }
     void showBackground() {}
     void keywordSearch() {}
     void showAmendmentLog();
@@ -256,6 +274,7 @@ private:
     QString lastAttachFolder_;
     std::unique_ptr<richtext::FindDialogHandle> find_;
     std::function<void()> endProgram_;
+    PublishingWindows publishing_;
 
     // Record boxes.
     QLineEdit* Clients_Name_Edit1;

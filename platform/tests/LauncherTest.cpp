@@ -65,7 +65,9 @@ TEST(RecordingLauncherTest, standsInForTheSystemLauncherUntilReset) {
     launcher().runCommandLine("R:\\Restart_Vantorwick.dll");
     launcher().openWith("explorer.exe", "R:\\a.doc");
     launcher().showInFolder("R:\\a.doc");
-    launcher().print("R:\\b.doc");
+    recording.printFailures["R:\\c.pdf"] = {false, "no default destination"};
+    EXPECT_EQ(launcher().print("R:\\b.doc"), PrintResult{});
+    EXPECT_EQ(launcher().print("R:\\c.pdf"), (PrintResult{false, "no default destination"}));
     setLauncher(nullptr);
     EXPECT_NE(dynamic_cast<SystemLauncher*>(&launcher()), nullptr);
 
@@ -73,7 +75,8 @@ TEST(RecordingLauncherTest, standsInForTheSystemLauncherUntilReset) {
     std::vector<LaunchCall> expected{{Kind::CommandLine, "R:\\Restart_Vantorwick.dll", ""},
                                      {Kind::OpenWith, "explorer.exe", "R:\\a.doc"},
                                      {Kind::ShowInFolder, "", "R:\\a.doc"},
-                                     {Kind::Print, "", "R:\\b.doc"}};
+                                     {Kind::Print, "", "R:\\b.doc"},
+                                     {Kind::Print, "", "R:\\c.pdf"}};
     EXPECT_EQ(recording.calls, expected);
 }
 
@@ -82,10 +85,12 @@ TEST(RecordingLauncherTest, standsInForTheSystemLauncherUntilReset) {
 class SystemLauncherTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* helper : {"xdg-open", "dbus-send", "lp", "lowriter", "Recorder"}) {
+        for (const char* helper :
+             {"xdg-open", "dbus-send", "lp", "lowriter", "soffice", "Recorder"}) {
             fs::path folder = std::string(helper) == "Recorder" ? product.path() : bin.path();
             writeScript(folder / helper,
-                        "[ -e \"$TRACE/fail-$(basename \"$0\")\" ] && exit 1\n"
+                        "[ -e \"$TRACE/fail-$(basename \"$0\")\" ] && "
+                        "{ echo \"$(basename \"$0\"): refused\" >&2; exit 1; }\n"
                         "out=\"$TRACE/$(basename \"$0\")\"\n"
                         "printf '%s\\n' \"$@\" > \"$out.tmp\"\n"
                         "mv \"$out.tmp\" \"$out\"\n");
@@ -107,7 +112,18 @@ protected:
         return parts;
     }
 
+    // The helpers and the few tools their scripts use, but no LibreOffice
+    // even when the machine has one.
+    std::string pathWithoutOffice() {
+        for (const char* tool : {"basename", "mv"}) {
+            if (!fs::exists(tools / tool))
+                fs::create_symlink(fs::path("/usr/bin") / tool, tools / tool);
+        }
+        return bin.path().string() + ":" + tools.path().string();
+    }
+
     fs::path startFolder = fs::current_path();
+    TempFolder tools;
     TempFolder product;
     TempFolder bin;
     TempFolder trace;
@@ -253,9 +269,74 @@ TEST_F(SystemLauncherTest, wordPadFallsBackToTheDesktopDefault) {
     EXPECT_EQ(argumentsOf("xdg-open"), Parts{(product / "Case/Letter.DOC").string()});
 }
 
-TEST_F(SystemLauncherTest, printHandsTheDocumentToLp) {
-    launcher.print("R:\\Case\\Two, words.doc");
+TEST_F(SystemLauncherTest, printHandsEachTypeToItsProgram) {
+    struct Case {
+        const char* name;
+        const char* program;
+        Parts arguments;  // after the program; the document's path comes last
+    };
+    const Case cases[] = {
+        {"Scan.PDF", "lp", {}},
+        {"page.ps", "lp", {}},
+        {"photo.jpeg", "lp", {}},
+        {"notes.txt", "lp", {}},
+        {"Two, words.doc", "soffice", {"--headless", "-p"}},
+        {"report.docx", "soffice", {"--headless", "-p"}},
+        {"notes.rtf", "soffice", {"--headless", "-p"}},
+        {"letter.odt", "soffice", {"--headless", "-p"}},
+    };
+    for (const Case& c : cases) {
+        const fs::path document = product / "Case" / c.name;
+        writeFile(document, "x");
+        fs::remove(trace / c.program);
+        EXPECT_EQ(launcher.print(std::string("R:\\Case\\") + c.name), PrintResult{}) << c.name;
+        Parts expected = c.arguments;
+        expected.push_back(document.string());
+        EXPECT_EQ(argumentsOf(c.program), expected) << c.name;
+    }
+}
+
+TEST_F(SystemLauncherTest, printWithoutLibreOfficeHandsAWordFileToLp) {
+    fs::remove(bin / "soffice");
+    ScopedEnvironment noOffice{"PATH", pathWithoutOffice()};
+    EXPECT_EQ(launcher.print("R:\\Case\\Two, words.doc"), PrintResult{});
     EXPECT_EQ(argumentsOf("lp"), Parts{(product / "Case/Two, words.doc").string()});
+}
+
+TEST_F(SystemLauncherTest, printFailuresSayWhy) {
+    // A missing document is not handed over at all.
+    PrintResult missing = launcher.print("R:\\Case\\gone.pdf");
+    EXPECT_FALSE(missing.sent);
+    EXPECT_EQ(missing.reason, "the file does not exist");
+    EXPECT_FALSE(fs::exists(trace / "lp"));  // the hand-off is waited for
+
+    // The printing system's own words when it refuses the job.
+    writeFile(trace / "fail-lp", "");
+    writeFile(product / "Case/a.pdf", "%PDF");
+    EXPECT_EQ(launcher.print("R:\\Case\\a.pdf"), (PrintResult{false, "lp: refused"}));
+
+    // A word file without LibreOffice that lp refuses names both.
+    fs::remove(bin / "soffice");
+    ScopedEnvironment noOffice{"PATH", pathWithoutOffice()};
+    const PrintResult word = launcher.print("R:\\Case\\Letter.doc");
+    EXPECT_FALSE(word.sent);
+    EXPECT_EQ(word.reason, "LibreOffice is not installed, and lp: refused");
+
+    // Nothing to print with.
+    fs::remove(bin / "lp");
+    ScopedEnvironment onlyHelpers{"PATH", pathWithoutOffice()};
+    EXPECT_EQ(launcher.print("R:\\Case\\a.pdf"),
+              (PrintResult{false, "no printing system (lp) is installed"}));
+}
+
+TEST(PrintableDocumentTest, admitsByTheRealExtension) {
+    for (const char* name : {"a.pdf", "A.PDF", "b.docx", "c.doc", "d.jpeg", "e.JPG", "f.png",
+                             "g.tif", "h.tiff", "i.txt", "j.rtf", "k.odt", "l.ps", "m.gif"})
+        EXPECT_TRUE(isPrintableDocument(name)) << name;
+    // The old test read the third character from the end: these passed it.
+    for (const char* name : {"x.dat", "movie.mp4", "pdf", "archive.zip", "v.avi", "noext",
+                             "folder.pdf/file", "clip.mpg"})
+        EXPECT_FALSE(isPrintableDocument(name)) << name;
 }
 
 }  // namespace

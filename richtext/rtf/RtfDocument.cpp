@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <map>
 
+#include "richtext/Rtf.h"
 #include "richtext/rtf/RtfFormats.h"
 
 namespace vantor::richtext::rtf {
@@ -427,6 +428,72 @@ QString plainText(const Model& model) {
     for (const Block& block : model.blocks)
         appendBlockText(out, model, block);
     return out;
+}
+
+std::vector<ColouredLine> colouredLines(const Model& model) {
+    // Walks the blocks as plainText() does and notes, at each line start,
+    // the colour of the first character that follows.
+    std::vector<ColouredLine> lines;
+    bool atLineStart = true;
+    const auto startLine = [&] {
+        lines.push_back({});
+        atLineStart = true;
+    };
+    const auto colourOf = [&model](const Run& run) {
+        const QColor* colour = run.chr.foreground > 0 ? model.color(run.chr.foreground) : nullptr;
+        return colour != nullptr ? *colour : QColor();
+    };
+    const auto appendParagraph = [&](const Paragraph& paragraph) {
+        if (paragraph.hasMarker) {
+            appendParagraphText(lines.back().text, model,
+                                Paragraph{paragraph.para, {}, paragraph.marker, true});
+        }
+        for (const Run& run : paragraph.runs) {
+            if (run.picture >= 0)
+                continue;
+            // Whole stretches between line breaks at a time.
+            qsizetype from = 0;
+            while (true) {
+                qsizetype to = from;
+                while (to < run.text.size() && run.text[to] != QChar::LineSeparator &&
+                       run.text[to] != u'\n')
+                    ++to;
+                if (to > from) {
+                    if (atLineStart) {
+                        lines.back().colour = colourOf(run);
+                        atLineStart = false;
+                    }
+                    lines.back().text += QStringView(run.text).mid(from, to - from);
+                }
+                if (to == run.text.size())
+                    break;
+                startLine();
+                from = to + 1;
+            }
+        }
+    };
+    for (const Block& block : model.blocks) {
+        if (!block.isTable) {
+            startLine();
+            appendParagraph(block.paragraph);
+            continue;
+        }
+        for (const Row& row : block.rows) {
+            startLine();
+            for (std::size_t c = 0; c < row.cells.size(); ++c) {
+                if (c > 0)
+                    lines.back().text += u'\t';
+                bool first = true;
+                for (const Paragraph& paragraph : row.cells[c].paragraphs) {
+                    if (!first)
+                        lines.back().text += u' ';
+                    first = false;
+                    appendParagraph(paragraph);
+                }
+            }
+        }
+    }
+    return lines;
 }
 
 }  // namespace vantor::richtext::rtf

@@ -13,6 +13,10 @@
 #include <map>
 #include <vector>
 
+namespace vantor::richtext {
+struct ColouredLine;
+}
+
 namespace vantor::richtext::rtf {
 
 struct CharState {
@@ -171,5 +175,8 @@ bool looksLikeRtf(const QByteArray& bytes);
 
 QString plainText(const Model& model);
 void appendBlockText(QString& out, const Model& model, const Block& block);
+
+// plainText() split into lines, each with the colour of its first character.
+std::vector<ColouredLine> colouredLines(const Model& model);
 
 }  // namespace vantor::richtext::rtf

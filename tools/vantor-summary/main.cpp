@@ -1,0 +1,36 @@
+// vantor-summary FOLDER TITLE OUT.pdf: writes the printed summary of the
+// record titled TITLE in FOLDER's register as a PDF, with the layout the main
+// program prints. Drive R: is FOLDER unless VANTORWICK_R says otherwise.
+// Status 0 written, 1 failed (one line on standard error), 2 usage.
+
+#include <QApplication>
+#include <cstdio>
+#include <exception>
+
+#include "app/printing/RecordSummary.h"
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: vantor-summary FOLDER TITLE OUT.pdf\n");
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("VANTORWICK_R"))
+        qputenv("VANTORWICK_R", argv[1]);
+    QApplication app(argc, argv);
+    try {
+        const vantor::app::SummaryExport result = vantor::app::exportSummaryPdf(
+            QString::fromLocal8Bit(argv[1]).toStdString(), QString::fromLocal8Bit(argv[2]),
+            QString::fromLocal8Bit(argv[3]));
+        if (result == vantor::app::SummaryExport::NoSuchRecord) {
+            std::fprintf(stderr, "vantor-summary: no record titled \"%s\" in %s\n", argv[2],
+                         argv[1]);
+            return 1;
+        }
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "vantor-summary: %s\n", error.what());
+        return 1;
+    }
+}
