@@ -13,7 +13,8 @@ constexpr const char* kUsage =
     "usage: vantor list FOLDER [--open|--closed|--deleted|--modified] [--client NAME] [--csv]\n"
     "       vantor export FOLDER OUTDIR\n"
     "       vantor check FOLDER\n"
-    "       vantor generate FOLDER N [--code CODE] [--title TITLE]\n";
+    "       vantor generate FOLDER N [--code CODE] [--title TITLE]\n"
+    "       vantor restore FOLDER BACKUP|list\n";
 
 struct UsageError {
     std::string message;
@@ -114,6 +115,8 @@ int generate(const std::vector<std::string>& args) {
 
 }  // namespace
 
+int restoreCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
 int runVantor(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     try {
         const std::string command = args.empty() ? "" : args[0];
@@ -125,6 +128,8 @@ int runVantor(const std::vector<std::string>& args, std::ostream& out, std::ostr
             return check(args, out);
         if (command == "generate")
             return generate(args);
+        if (command == "restore")
+            return restoreCommand(args, out, err);
         if (command == "--help" || command == "help") {
             out << kUsage;
             return 0;
