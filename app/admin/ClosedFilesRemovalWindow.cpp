@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/admin/AdminSupport.h"
 #include "app/admin/ClosedFilesRemoval.h"
@@ -68,7 +69,8 @@ ClosedFilesRemovalWindow::ClosedFilesRemovalWindow(ShownClient client,
     buttons->addWidget(Shredd_BitBtn1);
     buttons->addWidget(Shredd_Records_Close_BitBtn1);
     layout->addLayout(buttons);
-    resize(480, height());
+    adjustSize();
+    resize(std::max(width(), 480), height());
 
     progress_ = new FileBeingDeletedWindow(this);
 
