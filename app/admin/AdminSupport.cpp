@@ -1,5 +1,7 @@
 #include "app/admin/AdminSupport.h"
 
+#include <QLineEdit>
+
 #include "platform/Clock.h"
 #include "richtext/Prompts.h"
 #include "store/Backup.h"
@@ -22,6 +24,11 @@ QString withBackupNote(const QString& question) {
 
 void backUpDataFiles(const std::filesystem::path& folder) {
     store::backupDataFiles(folder, platform::clock().now());
+}
+
+void toggleCodeView(QLineEdit& edit) {
+    edit.setEchoMode(edit.echoMode() == QLineEdit::Password ? QLineEdit::Normal
+                                                            : QLineEdit::Password);
 }
 
 std::filesystem::path currentFolder() {

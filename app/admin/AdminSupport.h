@@ -7,6 +7,8 @@
 
 #include "app/shell/AccessLevel.h"
 
+class QLineEdit;
+
 namespace vantor::app {
 
 // The refusal of the administrator's commands below that level.
@@ -22,6 +24,9 @@ QString withBackupNote(const QString& question);
 // Copies the data files of `folder` into a new backup (the clock's time),
 // before they are changed. A failure throws FileError, so nothing changes.
 void backUpDataFiles(const std::filesystem::path& folder);
+
+// "View": a code edit that masks with '*' stops masking, and the other way.
+void toggleCodeView(QLineEdit& edit);
 
 // The folder the administration windows work in: the current folder.
 std::filesystem::path currentFolder();

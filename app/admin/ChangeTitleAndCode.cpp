@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/admin/AdminSupport.h"
 #include "app/common/FormActivation.h"
 #include "app/shell/AccessGate.h"
 #include "platform/FileAttributes.h"
@@ -105,15 +106,10 @@ ChangeCodeWindow::ChangeCodeWindow(std::filesystem::path workingFolder, GateAcce
 
     connect(Change_Authorisation_BitBtn1, &QPushButton::clicked, this,
             &ChangeCodeWindow::changeCode);
-    connect(View_Auth_Code_BitBtn1, &QPushButton::clicked, this, &ChangeCodeWindow::toggleCodeView);
+    connect(View_Auth_Code_BitBtn1, &QPushButton::clicked, this,
+            [this] { toggleCodeView(*Authcode_Changed_Edit1); });
     connect(Change_Authorisation_Close_BitBtn1, &QPushButton::clicked, this, &QWidget::close);
     new FormActivation(this, [this] { Authcode_Changed_Edit1->setFocus(); });
-}
-
-void ChangeCodeWindow::toggleCodeView() {
-    Authcode_Changed_Edit1->setEchoMode(Authcode_Changed_Edit1->echoMode() == QLineEdit::Password
-                                            ? QLineEdit::Normal
-                                            : QLineEdit::Password);
 }
 
 void ChangeCodeWindow::changeCode() {

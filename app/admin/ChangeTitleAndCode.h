@@ -46,7 +46,6 @@ public:
 
 private:
     void changeCode();
-    void toggleCodeView();
 
     std::filesystem::path workingFolder_;
     GateAccess gate_;

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/admin/AdminSupport.h"
 #include "app/admin/Installation.h"
 #include "app/common/FormActivation.h"
 #include "app/shell/AccessGate.h"
@@ -127,7 +128,8 @@ InstallerWindow::InstallerWindow(std::filesystem::path sourceFolder, DriveLister
     connect(DateTimePicker1, &QDateEdit::dateChanged, this,
             [this](const QDate& date) { Date_Edit1->setText(dateText(date)); });
     connect(DriveComboBox1, &QComboBox::currentIndexChanged, this, &InstallerWindow::driveChosen);
-    connect(View_Auth_Code_BitBtn1, &QPushButton::clicked, this, &InstallerWindow::toggleCodeView);
+    connect(View_Auth_Code_BitBtn1, &QPushButton::clicked, this,
+            [this] { toggleCodeView(*Authcode_Edit1); });
     connect(Install_BitBtn2, &QPushButton::clicked, this, &InstallerWindow::installProduct);
     connect(Close_Install_Vantor_Form_BitBtn1, &QPushButton::clicked, this, &QWidget::close);
     new FormActivation(this, [this] { Client_Edit1->setFocus(); });
@@ -177,12 +179,6 @@ void InstallerWindow::driveChosen(int index) {
     Drive_Edit1->setText(index >= 0 && index < static_cast<int>(drives_.size())
                              ? QString::fromStdString(drives_[index].mountPoint.string())
                              : QString());
-}
-
-void InstallerWindow::toggleCodeView() {
-    Authcode_Edit1->setEchoMode(Authcode_Edit1->echoMode() == QLineEdit::Password
-                                    ? QLineEdit::Normal
-                                    : QLineEdit::Password);
 }
 
 void InstallerWindow::installProduct() {

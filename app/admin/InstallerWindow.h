@@ -56,7 +56,6 @@ protected:
 
 private:
     void installProduct();
-    void toggleCodeView();
     void driveChosen(int index);
 
     std::filesystem::path source_;
