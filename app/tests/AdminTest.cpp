@@ -19,6 +19,7 @@
 #include "app/admin/ChangeTitleAndCode.h"
 #include "app/admin/ClosedFilesRemovalWindow.h"
 #include "app/admin/DatabaseResetWindow.h"
+#include "app/admin/DatabaseResets.h"
 #include "app/admin/Installation.h"
 #include "app/admin/InstallerWindow.h"
 #include "app/shell/AppWindows.h"
@@ -135,6 +136,9 @@ private slots:
     void removal_onlyTheShownReferencesClosedRecords();
     void removal_withHtmlPages_deletesThemAndWritesTheBatchFile();
 
+    void installationCopies_programsBesideTheirLinuxNames();
+    void install_progressCountsEveryByte();
+    void filesTouched_perAction();
     void install_writesEveryFileOntoTheDrive();
     void install_refusals_data();
     void install_refusals();
@@ -516,6 +520,64 @@ void AdminTest::removal_withHtmlPages_deletesThemAndWritesTheBatchFile() {
 }
 
 // ---- Installation ----
+
+void AdminTest::installationCopies_programsBesideTheirLinuxNames() {
+    const fs::path s = folder();
+    for (const char* name : {"Start_Here.exe", "Restart_Vantorwick", "sdelete.exe",
+                             "VantorwickApp.exe", "VantorwickApp", "vantorviewer.EXE"})
+        writeFile(s / name, name);
+    fs::create_directory(s / "Sweep_Closed_Records");  // a folder is not a program
+
+    std::vector<std::string> listed;
+    for (const app::FileCopy& copy : app::installationCopies(s)) {
+        listed.push_back(copy.targetName + (copy.clearFirst ? " clear" : "") +
+                         (copy.hidden ? " hidden" : ""));
+    }
+    const std::vector<std::string> expected = {"NoticeAndLauncher.exe",
+                                               "Start_Here.exe",
+                                               "VantorViewer.exe",
+                                               "sdelete.exe clear",
+                                               "Restart_Vantorwick clear hidden",
+                                               "VantorwickApp.exe clear hidden",
+                                               "VantorwickApp clear hidden"};
+    QCOMPARE(listed, expected);
+}
+
+void AdminTest::install_progressCountsEveryByte() {
+    writeFile(folder() / "VantorwickApp", std::string(3 << 20, 'a'));
+    std::vector<app::InstallProgress> seen;
+    app::install(folder(), stick_, {"c", "s", "01/01/2027", "1", "id", "T", "code"},
+                 [&](const app::InstallProgress& p) { seen.push_back(p); });
+    QVERIFY(seen.size() > 20);
+    for (std::size_t i = 1; i < seen.size(); ++i)
+        QVERIFY(seen[i].done >= seen[i - 1].done);
+    QCOMPARE(seen.back().done, seen.back().total);
+    QCOMPARE(seen.back().percent(), 100);
+    QCOMPARE(seen.back().file, (stick_ / "VantorwickApp").string());
+    // The large copy moves the bar several times on its own.
+    int duringCopy = 0;
+    for (const auto& p : seen)
+        duringCopy += p.file == (stick_ / "VantorwickApp").string();
+    QVERIFY(duringCopy >= 4);
+}
+
+void AdminTest::filesTouched_perAction() {
+    using app::ResetAction;
+    const std::vector<std::pair<ResetAction, std::vector<std::string_view>>> table = {
+        {ResetAction::RemoveDeleted, {"vantorwick.dat"}},
+        {ResetAction::ResetReminders, {"Reminders.dat"}},
+        {ResetAction::ResetClients, {"clients_refs.dat", "clientsdetails.dat"}},
+        {ResetAction::ResetAmendments, {"vantorwick.dat", "Amendment.csv"}},
+    };
+    for (const auto& [action, files] : table)
+        QCOMPARE(app::filesTouched(action), files);
+    // Every file an action touches is in the backup taken before it.
+    for (const auto& info : app::resetActions()) {
+        for (auto file : app::filesTouched(info.action))
+            QVERIFY(std::find(store::backedUpDataFiles().begin(), store::backedUpDataFiles().end(),
+                              file) != store::backedUpDataFiles().end());
+    }
+}
 
 void AdminTest::install_writesEveryFileOntoTheDrive() {
     const fs::path s = folder();
