@@ -73,11 +73,15 @@ void DatabaseResetWindow::run(ResetAction action) {
 }
 
 bool DatabaseResetWindow::runPurge(const ResetActionInfo& info) {
+    // Out of the way while the tool runs: a box the tool shows itself must
+    // not open behind a window that stays on top and waits for it.
+    hide();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const platform::ProgramResult result = platform::runAndWait(info.purgeProgram, {"r:\\"});
     QApplication::restoreOverrideCursor();
     if (result.succeeded())
         return true;
+    show();
     const QString program = QString::fromUtf8(info.purgeProgram);
     QString text = result.started
                        ? tr("%1 did not finish (exit status %2); the register is as it was and "

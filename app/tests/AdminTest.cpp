@@ -410,13 +410,16 @@ void AdminTest::purges_runTheToolAndRestartOnlyWhenItWorked() {
     QFETCH(int, status);
     writeDataFiles();
     std::vector<std::pair<std::string, std::vector<std::string>>> runs;
+    app::DatabaseResetWindow window([this] { ++endRequests_; });
+    window.show();
+    bool shownDuringRun = true;
     platform::setProgramRunner([&](const std::string& p, const std::vector<std::string>& args) {
         runs.emplace_back(p, args);
+        shownDuringRun = window.isVisible();
         const bool failed = started && status != 0;
         return platform::ProgramResult{started, status,
                                        failed ? "damaged register, left unchanged\n" : ""};
     });
-    app::DatabaseResetWindow window([this] { ++endRequests_; });
     const bool works = started && status == 0;
     drive_->prompts.answer(Answer::Yes);
     if (!works)
@@ -426,6 +429,10 @@ void AdminTest::purges_runTheToolAndRestartOnlyWhenItWorked() {
     QCOMPARE(runs.size(), 1u);
     QCOMPARE(QString::fromStdString(runs[0].first), program);
     QCOMPARE(runs[0].second, std::vector<std::string>{"r:\\"});
+    // A box of the tool's own is not hidden behind this stay-on-top window.
+    QVERIFY(!shownDuringRun);
+    if (!works)
+        QVERIFY(window.isVisible());
     QCOMPARE(store::listBackups(folder()).size(), 1u);
     QCOMPARE(restarted(), works);
     QCOMPARE(endRequests_, works ? 1 : 0);
