@@ -207,6 +207,13 @@ Answer DesktopPrompts::ask(const Message& message) {
             box.setEscapeButton(QMessageBox::Cancel);
             break;
     }
+    // While a window of the program stays on top, a box would open behind it.
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+            box.setWindowFlag(Qt::WindowStaysOnTopHint);
+            break;
+        }
+    }
     if (message.topLeft) {
         // An explicit move keeps QDialog from centring the box when shown.
         box.move(*message.topLeft);

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "app/admin/AdminSupport.h"
 #include "platform/Launcher.h"
 #include "richtext/Ansi.h"
 #include "richtext/Prompts.h"
@@ -48,13 +49,51 @@ QLabel* centredLabel(const QString& text, int top, int height, QWidget* parent) 
     return label;
 }
 
+}  // namespace
+
 void tellUnstorable(QChar character) {
     richtext::prompts().inform(
         QObject::tr("The character \"%1\" cannot be stored in the access code file !!!!")
             .arg(character));
 }
 
-}  // namespace
+bool storeCaseTitle(const std::filesystem::path& workingFolder, const QString& title) {
+    const QString cut = title.left(kCaseTitleCapacity);
+    const auto bytes = richtext::toAnsi(cut);
+    if (!bytes) {
+        tellUnstorable(*richtext::firstUnstorableCharacter(cut));
+        return false;
+    }
+    const store::AccessCodeFile file(workingFolder);
+    backUpDataFiles(workingFolder);
+    store::AccessCodeRecord record = file.read();
+    record.case_title = *bytes;
+    file.write(record);
+    return true;
+}
+
+bool storeAccessCode(const std::filesystem::path& workingFolder, const QString& code,
+                     const QString& title) {
+    const QString cutTitle = title.left(kCaseTitleCapacity);
+    const auto typed = richtext::toAnsi(code);
+    const auto titleBytes = richtext::toAnsi(cutTitle);
+    if (!typed || !titleBytes) {
+        tellUnstorable(*richtext::firstUnstorableCharacter(typed ? cutTitle : code));
+        return false;
+    }
+    backUpDataFiles(workingFolder);
+    store::AccessCodeFile(workingFolder)
+        .write({store::transformAccessCode(*typed).substr(0, kCodeCapacity), *titleBytes});
+    return true;
+}
+
+void startRestartProgram(const std::filesystem::path& workingFolder) {
+    // The working folder ends in a separator, as the system writes it.
+    std::string folder = workingFolder.string();
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    platform::launcher().runCommandLine(folder + "Restart_Vantorwick.dll");
+}
 
 void quitEventLoop() {
     QMetaObject::invokeMethod(
@@ -245,16 +284,9 @@ void AccessGate::createAccessCode() {
         endProgram();
         return;
     }
-    const store::AccessCodeFile file(workingFolder_);
-    if (file.exists()) {
-        const auto typed = richtext::toAnsi(code);
-        const auto title = richtext::toAnsi(Titlelabel->text().left(kCaseTitleCapacity));
-        if (!typed || !title) {
-            tellUnstorable(*richtext::firstUnstorableCharacter(typed ? Titlelabel->text() : code));
-            return;
-        }
-        file.write({store::transformAccessCode(*typed).substr(0, kCodeCapacity), *title});
-    }
+    if (store::AccessCodeFile(workingFolder_).exists() &&
+        !storeAccessCode(workingFolder_, code, Titlelabel->text()))
+        return;
     restartProduct();
 }
 
@@ -263,14 +295,8 @@ void AccessGate::createCaseTitle() {
     if (!file.exists())
         return;
     const QString newTitle = titleEdit1->text().left(kCaseTitleCapacity);
-    const auto title = richtext::toAnsi(newTitle);
-    if (!title) {
-        tellUnstorable(*richtext::firstUnstorableCharacter(newTitle));
+    if (!storeCaseTitle(workingFolder_, newTitle))
         return;
-    }
-    store::AccessCodeRecord record = file.read();
-    record.case_title = *title;
-    file.write(record);
     showCaseTitle(newTitle);
     restartProduct();
 }
@@ -282,11 +308,7 @@ void AccessGate::showCaseTitle(const QString& title) {
 }
 
 void AccessGate::restartProduct() {
-    // The working folder ends in a separator, as the system writes it.
-    std::string folder = workingFolder_.string();
-    if (!folder.empty() && folder.back() != '/')
-        folder += '/';
-    platform::launcher().runCommandLine(folder + "Restart_Vantorwick.dll");
+    startRestartProgram(workingFolder_);
     endProgram();
 }
 

@@ -28,6 +28,22 @@ void quitEventLoop();
 // The code box texts the creation button refuses.
 bool isRefusedNewCode(const QString& code);
 
+// Tells the user that a character cannot be stored in the access-code file.
+void tellUnstorable(QChar character);
+
+// The two writes of the access-code file vantorwick.dll, which must exist;
+// the data files are backed up first. A new case title (cut to 60) keeps the
+// stored code; a new code (transformed, cut to 10) is written with `title`.
+// False, and the user told, when a text holds a character the file cannot
+// store; nothing is written then.
+bool storeCaseTitle(const std::filesystem::path& workingFolder, const QString& title);
+bool storeAccessCode(const std::filesystem::path& workingFolder, const QString& code,
+                     const QString& title);
+
+// Starts the restart program Restart_Vantorwick.dll from the working folder,
+// which brings the product back once this program has ended.
+void startRestartProgram(const std::filesystem::path& workingFolder);
+
 class AccessGate : public QWidget, public GateState {
     Q_OBJECT
 public:
@@ -47,6 +63,7 @@ public:
     void setAuthorisationCode(const QString& code);
     // The installation's case title as the gate shows it.
     QString caseTitleText() const override;
+    void showCaseTitle(const QString& title);
 
     // Whether the gate has asked for the program to end.
     bool programEnding() const { return programEnding_; }
@@ -70,7 +87,6 @@ private:
     void createAccessCode();
     void createCaseTitle();
 
-    void showCaseTitle(const QString& title);
     void restartProduct();
     void endProgram();
 

@@ -8,8 +8,9 @@ AppWindows::AppWindows(AccessLevel level, std::filesystem::path workingFolder,
                        std::function<void()> endProgram, std::unique_ptr<CapsLockReader> capsLock)
     : level_(level),
       workingFolder_(std::move(workingFolder)),
-      gate_(std::make_unique<AccessGate>(level_, workingFolder_, std::move(endProgram),
-                                         std::move(capsLock))) {
+      endProgram_(std::move(endProgram)),
+      gate_(
+          std::make_unique<AccessGate>(level_, workingFolder_, endProgram_, std::move(capsLock))) {
     QObject::connect(gate_.get(), &AccessGate::codeAccepted, gate_.get(), [this] {
         mainWindow_->show();
         gate_->hide();
@@ -20,6 +21,25 @@ AppWindows::AppWindows(AccessLevel level, std::filesystem::path workingFolder,
     mainWindow_->showAllClients = [this] { viewAllClients(); };
     mainWindow_->setPublishingWindows({htmlCreation_.get(), mainMenu_.get(), insertLink_.get(),
                                        inDocumentLink_.get(), printList_.get()});
+    mainWindow_->showAdmin = [this] { showCentredAndActive(*admin_); };
+}
+
+AdminCommands AppWindows::adminCommands() {
+    // Called while the windows are created: the lambdas reach the windows
+    // only when a button is pressed.
+    return {[this] { showCentredAndActive(*changeTitle_); },
+            [this] { showCentredAndActive(*changeCode_); },
+            [this] { showCentredAndActive(*databaseReset_); },
+            [this] { showCentredAndActive(*closedFilesRemoval_); },
+            [this] {
+                installer_->emptyFields();
+                showCentredAndActive(*installer_);
+            }};
+}
+
+void AppWindows::showNewCaseTitle(const QString& title) {
+    gate_->showCaseTitle(title);
+    mainWindow_->setWindowTitle(mainCaption(title));
 }
 
 void AppWindows::viewAllClients() {

@@ -8,6 +8,11 @@
 #include <functional>
 #include <memory>
 
+#include "app/admin/AdminWindow.h"
+#include "app/admin/ChangeTitleAndCode.h"
+#include "app/admin/ClosedFilesRemovalWindow.h"
+#include "app/admin/DatabaseResetWindow.h"
+#include "app/admin/InstallerWindow.h"
 #include "app/clients/AddClientRefDialog.h"
 #include "app/clients/ClientDetailsWindow.h"
 #include "app/clients/ClientListWindow.h"
@@ -21,6 +26,7 @@
 #include "app/shell/CapsLock.h"
 #include "app/shell/MainWindow.h"
 #include "richtext/NotesEdit.h"
+#include "platform/Paths.h"
 
 namespace vantor::app {
 
@@ -48,15 +54,25 @@ public:
     InsertLinkWindow& insertLinkForm() const { return *insertLink_; }
     InDocumentLinkWindow& inDocumentLinkForm() const { return *inDocumentLink_; }
     PrintListWindow& printListForm() const { return *printList_; }
+    AdminWindow& adminForm() const { return *admin_; }
+    ChangeTitleWindow& changeTitleForm() const { return *changeTitle_; }
+    ChangeCodeWindow& changeCodeForm() const { return *changeCode_; }
+    DatabaseResetWindow& databaseResetForm() const { return *databaseReset_; }
+    ClosedFilesRemovalWindow& closedFilesRemovalForm() const { return *closedFilesRemoval_; }
+    InstallerWindow& installerForm() const { return *installer_; }
 
 private:
     // The main window's "View All Client's" and what the client list uses of it.
     void viewAllClients();
     MainClientBoxes mainClientBoxes();
     HtmlMainSource htmlMainSource();
+    // What the admin window opens, and what the title window changes.
+    AdminCommands adminCommands();
+    void showNewCaseTitle(const QString& title);
 
     AccessLevel level_;
     std::filesystem::path workingFolder_;
+    std::function<void()> endProgram_;
 
     // The windows, in the order of creation (and destroyed in reverse, so a
     // window may keep a reference to any created before it). A new window is
@@ -86,6 +102,23 @@ private:
         [this] { return mainWindow_->recordBoxes().fileName; });
     std::unique_ptr<PrintListWindow> printList_ =
         std::make_unique<PrintListWindow>(mainWindow_.get());
+    std::unique_ptr<AdminWindow> admin_ = std::make_unique<AdminWindow>(level_, adminCommands());
+    std::unique_ptr<ChangeTitleWindow> changeTitle_ = std::make_unique<ChangeTitleWindow>(
+        workingFolder_, [this](const QString& title) { showNewCaseTitle(title); });
+    std::unique_ptr<ChangeCodeWindow> changeCode_ = std::make_unique<ChangeCodeWindow>(
+        workingFolder_,
+        GateAccess{[this] { return gate_->caseTitleText(); },
+                   [this](const QString& code) { gate_->setAuthorisationCode(code); }});
+    std::unique_ptr<DatabaseResetWindow> databaseReset_ =
+        std::make_unique<DatabaseResetWindow>(endProgram_);
+    std::unique_ptr<ClosedFilesRemovalWindow> closedFilesRemoval_ =
+        std::make_unique<ClosedFilesRemovalWindow>(
+            ShownClient{[this] { return mainWindow_->recordBoxes().clientName; },
+                        [this] { return mainWindow_->recordBoxes().clientRef; }},
+            endProgram_);
+    std::unique_ptr<InstallerWindow> installer_ = std::make_unique<InstallerWindow>(
+        workingFolder_, [] { return platform::listDrives(platform::productFolder()); },
+        [this](const QString&) { firstClientContact_->showBlocking(); });
 };
 
 }  // namespace vantor::app

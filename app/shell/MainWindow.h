@@ -108,6 +108,8 @@ public:
     std::function<void(const QString& clientName)> showClientDetails;
     // "View All Client's" on the client boxes' menu.
     std::function<void()> showAllClients;
+    // F5: the admin window.
+    std::function<void()> showAdmin;
     // The client list puts the client and reference picked there into the boxes.
     void setClientName(const QString& name);
     void setClientRef(const QString& reference);
@@ -161,7 +163,7 @@ private:
     // The commands of later windows, reached from keys and menus.
     void showAboutBox() {}
     void showClientDetailsWindow();
-    void showAdminWindow() {}
+    void showAdminWindow();
     void startVersionChecker() {}
     void viewAllClientsFromMenu();
     void copyInDocumentLink();

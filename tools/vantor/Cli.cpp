@@ -16,6 +16,7 @@ constexpr const char* kUsage =
     "       vantor export FOLDER OUTDIR [--raw]\n"
     "       vantor check FOLDER\n"
     "       vantor repair FOLDER\n"
+    "       vantor restore FOLDER BACKUP|list\n"
     "       vantor generate FOLDER N [--code CODE] [--title TITLE] [--no-documents]\n";
 
 struct UsageError {
@@ -136,6 +137,8 @@ int generate(const std::vector<std::string>& args) {
 
 }  // namespace
 
+int restoreCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
 int runVantor(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     try {
         const std::string command = args.empty() ? "" : args[0];
@@ -149,6 +152,8 @@ int runVantor(const std::vector<std::string>& args, std::ostream& out, std::ostr
             return repair(args, out);
         if (command == "generate")
             return generate(args);
+        if (command == "restore")
+            return restoreCommand(args, out, err);
         if (command == "--help" || command == "help") {
             out << kUsage;
             return 0;

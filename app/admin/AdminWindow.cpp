@@ -1,0 +1,89 @@
+#include "app/admin/AdminWindow.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/admin/AdminSupport.h"
+#include "app/common/FormActivation.h"
+#include "platform/Launcher.h"
+
+namespace vantor::app {
+
+namespace {
+
+QPushButton* addButton(QWidget* window, QVBoxLayout* layout, const char* name,
+                       const QString& caption) {
+    auto* button = new QPushButton(caption, window);
+    button->setObjectName(QLatin1String(name));
+    button->setMinimumSize(220, 32);
+    layout->addWidget(button);
+    return button;
+}
+
+}  // namespace
+
+AdminWindow::AdminWindow(AccessLevel level, AdminCommands commands, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      level_(level),
+      commands_(std::move(commands)) {
+    setObjectName(QStringLiteral("Admin_Form1"));
+    setWindowTitle(QStringLiteral("Admin Form"));
+
+    auto* layout = new QVBoxLayout(this);
+    Set_Title_BitBtn1 = addButton(this, layout, "Set_Title_BitBtn1", QStringLiteral("Set Title"));
+    Set_Authorisation_Code_BitBtn1 = addButton(this, layout, "Set_Authorisation_Code_BitBtn1",
+                                               QStringLiteral("Set Authorisation Code"));
+    Reset_Database_BitBtn1 =
+        addButton(this, layout, "Reset_Database_BitBtn1", QStringLiteral("Reset Database"));
+    Shred_Files_BitBtn1 =
+        addButton(this, layout, "Shred_Files_BitBtn1", QStringLiteral("Delete Files"));
+    Install_BitBtn1 =
+        addButton(this, layout, "Install_BitBtn1", QStringLiteral("Install Vantorwick"));
+    Browser_Button = addButton(this, layout, "Browser_Button", QStringLiteral("Browser"));
+
+    // F5 here closes the window, as F5 in the main window opened it.
+    Close_Admin_Form = new QAction(this);
+    Close_Admin_Form->setObjectName(QStringLiteral("Close_Admin_Form"));
+    Close_Admin_Form->setShortcut(Qt::Key_F5);
+    Close_Admin_Form->setShortcutContext(Qt::WindowShortcut);
+    addAction(Close_Admin_Form);
+
+    connect(Set_Title_BitBtn1, &QPushButton::clicked, this, [this] {
+        if (commands_.showChangeTitle)
+            commands_.showChangeTitle();
+    });
+    connect(Set_Authorisation_Code_BitBtn1, &QPushButton::clicked, this, [this] {
+        if (commands_.showChangeCode)
+            commands_.showChangeCode();
+    });
+    connect(Reset_Database_BitBtn1, &QPushButton::clicked, this, &AdminWindow::resetDatabase);
+    connect(Shred_Files_BitBtn1, &QPushButton::clicked, this, &AdminWindow::deleteFiles);
+    connect(Install_BitBtn1, &QPushButton::clicked, this, &AdminWindow::installProduct);
+    connect(Browser_Button, &QPushButton::clicked, this, &AdminWindow::startNotesBrowser);
+    connect(Close_Admin_Form, &QAction::triggered, this, &QWidget::close);
+
+    new FormActivation(this, [this] { setFocus(); });
+}
+
+void AdminWindow::resetDatabase() {
+    if (requireAdministrator(level_) && commands_.showDatabaseReset)
+        commands_.showDatabaseReset();
+}
+
+void AdminWindow::deleteFiles() {
+    if (requireAdministrator(level_) && commands_.showClosedFilesRemoval)
+        commands_.showClosedFilesRemoval();
+}
+
+void AdminWindow::installProduct() {
+    if (requireAdministrator(level_) && commands_.showInstaller)
+        commands_.showInstaller();
+}
+
+void AdminWindow::startNotesBrowser() {
+    // An outside program: started when present, its absence not reported.
+    platform::launcher().openWith("R:\\NotesBrowser.exe", "");
+}
+
+}  // namespace vantor::app

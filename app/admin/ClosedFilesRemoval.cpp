@@ -1,0 +1,89 @@
+#include "app/admin/ClosedFilesRemoval.h"
+
+#include "platform/FileAttributes.h"
+#include "platform/Paths.h"
+#include "store/CaseRegister.h"
+#include "store/FileSystem.h"
+#include "store/Text.h"
+
+namespace vantor::app {
+
+namespace fs = std::filesystem;
+
+bool isClosedRecordOf(const store::CaseRecord& record, std::string_view clientName,
+                      std::string_view clientRef) {
+    return record.client_name == clientName && record.client_ref == clientRef &&
+           !record.closed_by.empty();
+}
+
+namespace {
+
+void deleteQuietly(const fs::path& path) {
+    try {
+        store::fileSystem().remove(path);
+    } catch (const FileError&) {
+        // A locked document is left, as the system leaves it.
+    }
+}
+
+}  // namespace
+
+std::size_t deleteClosedRecordFiles(const fs::path& folder, std::string_view clientName,
+                                    std::string_view clientRef,
+                                    const std::function<void(const std::string&)>& onRecord) {
+    std::size_t visited = 0;
+    for (const store::CaseRecord& record : store::CaseRegister(folder).readAll()) {
+        if (!isClosedRecordOf(record, clientName, clientRef))
+            continue;
+        ++visited;
+        if (onRecord)
+            onRecord(record.file_name);
+        if (record.file_type != "Dummy" && !record.file_name.empty())
+            deleteQuietly(platform::resolveSystemPath(record.file_path + record.file_name, folder));
+        const fs::path notes = platform::resolveSystemPath(store::notesFileName(record), folder);
+        if (store::fileSystem().exists(notes)) {
+            platform::fileAttributes().clear(notes);
+            deleteQuietly(notes);
+        }
+    }
+    return visited;
+}
+
+void dropClosedRecords(const fs::path& folder, std::string_view clientName,
+                       std::string_view clientRef) {
+    store::CaseRegister(folder).replaceWhole("vantorwick.ndl", [&](char* bytes) {
+        return !isClosedRecordOf(store::decodeRecord<store::CaseRecord>(bytes), clientName,
+                                 clientRef);
+    });
+}
+
+std::string baseFolderText(const fs::path& folder) {
+    std::error_code error;
+    if (fs::equivalent(folder, platform::productFolder(), error))
+        return "R:\\";
+    std::string text = folder.string();
+    if (text.empty() || text.back() != '/')
+        text += '/';
+    return text;
+}
+
+std::size_t deleteHtmlPages(const fs::path& folder) {
+    const fs::path batch = platform::fileInFolder(folder, "Shredd_Files.bat");
+    platform::fileAttributes().clear(batch);
+    store::writeLines(batch, {"del " + baseFolderText(folder) + "*.html"});
+    platform::fileAttributes().setHidden(batch);
+
+    std::size_t deleted = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() < 5 || !entry.is_regular_file() ||
+            !platform::equalsIgnoringCase(name.substr(name.size() - 5), ".html"))
+            continue;
+        platform::fileAttributes().clear(entry.path());
+        deleteQuietly(entry.path());
+        ++deleted;
+    }
+    return deleted;
+}
+
+}  // namespace vantor::app
