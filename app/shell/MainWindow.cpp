@@ -1,4 +1,6 @@
 #include "app/shell/MainWindow.h"
+#include "app/side/KeywordSearchWindow.h"
+#include "app/side/SideWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -595,10 +597,8 @@ void MainWindow::initialise() {
     showList(listoffiles1);
     showMasterListHeaders();
 
-    // 12.
-    Keyword_Search_BitBtn1->setEnabled(
-        platform::resolveProgram("r:\\AstroGrep\\AstroGrep.exe", platform::productFolder())
-            .has_value());
+    // 12. Without the outside search program the built-in search stands in.
+    Keyword_Search_BitBtn1->setEnabled(true);
 
     // 14.
     emptyRecordBoxes();

@@ -49,6 +49,9 @@ class AddReminderDialog;
 class RescheduleReminderDialog;
 class ReminderCommands;
 class MainWindowAccess;
+class AboutBox;
+class KeywordSearchDisclaimer;
+class KeywordSearchWindow;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -99,6 +102,11 @@ public:
     std::function<void()> showAllClients;
     // The client list puts the client and reference picked there into the boxes.
     void setClientName(const QString& name);
+    // Shows all records and loads record `recordNumber` as a click on it would.
+    void showRecord(int recordNumber);
+    // Once the gate has handed over: the user's reminders due today or
+    // overdue, in one box that offers the today view (MainWindowSide.cpp).
+    void announceDueReminders();
     void setClientRef(const QString& reference);
 
 protected:
@@ -128,10 +136,10 @@ private:
     void emptyBoxesButClient();
     void endProgram();
     // The commands of later windows, reached from keys and menus.
-    void showAboutBox() {}
+    void showAboutBox();
     void showClientDetailsWindow();
     void showAdminWindow() {}
-    void startVersionChecker() {}
+    void startVersionChecker();
     void viewAllClientsFromMenu();
     void copyInDocumentLink() {}
 
@@ -208,8 +216,8 @@ private:
     void printRecord() {}
     void readAloud() {}
     void editNotes() {}
-    void showBackground() {}
-    void keywordSearch() {}
+    void showBackground();
+    void keywordSearch();
     void showAmendmentLog();
 
     const GateState& gate_;
@@ -309,6 +317,11 @@ private:
     std::unique_ptr<AddReminderDialog> addReminderDialog_;
     std::unique_ptr<RescheduleReminderDialog> rescheduleDialog_;
     std::unique_ptr<ReminderCommands> reminders_;
+
+    // MainWindowSide.cpp: the side windows, made on first use.
+    std::unique_ptr<AboutBox> aboutBox_;
+    std::unique_ptr<KeywordSearchDisclaimer> searchDisclaimer_;
+    std::unique_ptr<KeywordSearchWindow> keywordSearch_;
 };
 
 }  // namespace vantor::app
