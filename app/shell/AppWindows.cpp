@@ -14,6 +14,7 @@ AppWindows::AppWindows(AccessLevel level, std::filesystem::path workingFolder,
     QObject::connect(gate_.get(), &AccessGate::codeAccepted, gate_.get(), [this] {
         mainWindow_->show();
         gate_->hide();
+        mainWindow_->announceDueReminders();
     });
     mainWindow_->showClientDetails = [this](const QString& clientName) {
         clientDetails_->showFor(clientName);

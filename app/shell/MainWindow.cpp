@@ -1,4 +1,6 @@
 #include "app/shell/MainWindow.h"
+#include "app/side/KeywordSearchWindow.h"
+#include "app/side/SideWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -104,34 +106,7 @@ void setComboText(QComboBox* combo, const QString& text) {
 
 // The controls of commands that are not built yet, by object name: they stay
 // disabled. Take a control out of this list when its command lands.
-const QStringList kControlsOfCommandsNotBuilt{
-    // Buttons.
-    QStringLiteral("Print_Button"),
-    QStringLiteral("Read_Aloud_BitBtn3"),
-    QStringLiteral("BitBtn2"),
-    QStringLiteral("Keyword_Search_BitBtn1"),
-    QStringLiteral("EditWord1"),
-    // The editor choice under EditWord1.
-    QStringLiteral("VantorEdit1"),
-    QStringLiteral("WordPad1"),
-    QStringLiteral("MSWord1"),
-    // The lists' pop-up menu.
-    QStringLiteral("PrintThePhysicalDocument1"),
-    QStringLiteral("CreateAPrintingList1"),
-    QStringLiteral("CreateAHTMLFile1"),
-    QStringLiteral("CreateAMainMenu1"),
-    QStringLiteral("Copy_In_Document_Link1"),
-    // The title, file name and path boxes' pop-up menu.
-    QStringLiteral("Copy_In_Document_Link_Box1"),
-    // The notes' pop-up menu.
-    QStringLiteral("Print_Records_Summary1"),
-    QStringLiteral("Insert_Link1"),
-    QStringLiteral("Read_Selection1"),
-    // Function keys: F1, F5, Ctrl+Shift+F1.
-    QStringLiteral("About1"),
-    QStringLiteral("Admin1"),
-    QStringLiteral("VersionChecker1"),
-};
+const QStringList kControlsOfCommandsNotBuilt{};
 
 }  // namespace
 
@@ -715,10 +690,8 @@ void MainWindow::initialise() {
     showList(listoffiles1);
     showMasterListHeaders();
 
-    // 12.
-    enableCommand(Keyword_Search_BitBtn1, platform::resolveProgram("r:\\AstroGrep\\AstroGrep.exe",
-                                                                   platform::productFolder())
-                                              .has_value());
+    // 12. Without the outside search program the built-in search stands in.
+    enableCommand(Keyword_Search_BitBtn1, true);
 
     // 14.
     emptyRecordBoxes();

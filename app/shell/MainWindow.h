@@ -55,6 +55,9 @@ class AddReminderDialog;
 class RescheduleReminderDialog;
 class ReminderCommands;
 class MainWindowAccess;
+class AboutBox;
+class KeywordSearchDisclaimer;
+class KeywordSearchWindow;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -112,6 +115,11 @@ public:
     std::function<void()> showAdmin;
     // The client list puts the client and reference picked there into the boxes.
     void setClientName(const QString& name);
+    // Shows all records and loads record `recordNumber` as a click on it would.
+    void showRecord(int recordNumber);
+    // Once the gate has handed over: the user's reminders due today or
+    // overdue, in one box that offers the today view (MainWindowSide.cpp).
+    void announceDueReminders();
     void setClientRef(const QString& reference);
 
     // The page, link and printing windows, made beside this one by AppWindows;
@@ -161,10 +169,10 @@ private:
     void emptyBoxesButClient();
     void endProgram();
     // The commands of later windows, reached from keys and menus.
-    void showAboutBox() {}
+    void showAboutBox();
     void showClientDetailsWindow();
     void showAdminWindow();
-    void startVersionChecker() {}
+    void startVersionChecker();
     void viewAllClientsFromMenu();
     void copyInDocumentLink();
 
@@ -243,8 +251,8 @@ private:
     void printRecordSummary();
     void insertFileLink();
     void printRecord() { printRecordSummary(); }
-    void showBackground() {}
-    void keywordSearch() {}
+    void showBackground();
+    void keywordSearch();
     void showAmendmentLog();
 
     // MainWindowCompanions.cpp
@@ -357,6 +365,11 @@ private:
     std::unique_ptr<AddReminderDialog> addReminderDialog_;
     std::unique_ptr<RescheduleReminderDialog> rescheduleDialog_;
     std::unique_ptr<ReminderCommands> reminders_;
+
+    // MainWindowSide.cpp: the side windows, made on first use.
+    std::unique_ptr<AboutBox> aboutBox_;
+    std::unique_ptr<KeywordSearchDisclaimer> searchDisclaimer_;
+    std::unique_ptr<KeywordSearchWindow> keywordSearch_;
 };
 
 }  // namespace vantor::app

@@ -14,6 +14,8 @@
 #include "app/reminders/ReminderViews.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/TitleList.h"
+#include "app/side/KeywordSearchWindow.h"
+#include "app/side/SideWindows.h"
 #include "richtext/NotesEdit.h"
 
 namespace vantor::app {

@@ -1,0 +1,426 @@
+#include "search/CaseIndex.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <QString>
+#include <cctype>
+#include <cerrno>
+#include <optional>
+#include <cstring>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/Errors.h"
+#include "platform/FileAttributes.h"
+#include "platform/Paths.h"
+#include "richtext/Ansi.h"
+#include "store/AmendmentLog.h"
+#include "store/CaseRegister.h"
+#include "store/Text.h"
+
+namespace vantor::search {
+
+namespace fs = std::filesystem;
+
+std::string_view placeName(HitPlace place) {
+    switch (place) {
+    case HitPlace::Title:
+        return "title";
+    case HitPlace::Client:
+        return "client";
+    case HitPlace::Notes:
+        return "notes";
+    case HitPlace::Reason:
+        return "reason";
+    case HitPlace::Document:
+        return "document";
+    }
+    return "";
+}
+
+std::string literalQuery(std::string_view words) {
+    std::string query;
+    std::size_t i = 0;
+    while (i < words.size()) {
+        while (i < words.size() && std::isspace(static_cast<unsigned char>(words[i])))
+            ++i;
+        std::size_t end = i;
+        while (end < words.size() && !std::isspace(static_cast<unsigned char>(words[end])))
+            ++end;
+        if (end > i) {
+            if (!query.empty())
+                query += ' ';
+            query += '"';
+            for (char c : words.substr(i, end - i)) {
+                if (c == '"')
+                    query += '"';
+                query += c;
+            }
+            query += '"';
+        }
+        i = end;
+    }
+    return query;
+}
+
+namespace {
+
+std::string utf8(std::string_view ansi) {
+    return richtext::fromAnsi(ansi).toUtf8().toStdString();
+}
+
+// Prepared statement owned for one use.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
+            fail("prepare");
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& bind(int i, std::string_view text) {
+        sqlite3_bind_text(stmt_, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement& bind(int i, std::int64_t value) {
+        sqlite3_bind_int64(stmt_, i, value);
+        return *this;
+    }
+    // True while rows come.
+    bool step() {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            fail("step");
+        return false;
+    }
+    void run() {
+        step();
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    std::string text(int column) const {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+        return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
+                 : std::string();
+    }
+    std::int64_t integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+private:
+    [[noreturn]] void fail(const char* what) const {
+        throw FileError(std::string("search the index (") + what + ")",
+                        sqlite3_db_filename(db_, "main") ? sqlite3_db_filename(db_, "main") : "",
+                        sqlite3_errmsg(db_));
+    }
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+void exec(sqlite3* db, const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        std::string reason = message ? message : "unknown error";
+        sqlite3_free(message);
+        throw FileError("update the search index", sqlite3_db_filename(db, "main"), reason);
+    }
+}
+
+struct FileState {
+    std::int64_t size = -1;
+    std::int64_t mtime = 0;  // nanoseconds
+    bool operator==(const FileState&) const = default;
+};
+
+// The state of a regular file, or nothing when there is none to read.
+std::optional<FileState> stateOf(const fs::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileState{static_cast<std::int64_t>(st.st_size),
+                     static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
+                         st.st_mtim.tv_nsec};
+}
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+bool hasDocumentText(const fs::path& file) {
+    std::string ext = platform::upperCase(file.extension().string());
+    return ext == ".PDF" || ext == ".RTF" || ext == ".TXT";
+}
+
+constexpr std::string_view kRegisterSource = "<register>";
+constexpr std::string_view kLogSource = "<log>";
+
+}  // namespace
+
+// What the drive holds now: the register's records and the files to read.
+struct CaseIndex::Snapshot {
+    std::vector<store::CaseRecord> records;
+    struct Source {
+        fs::path file;
+        HitPlace place;
+        FileState state;
+    };
+    std::vector<Source> sources;                       // notes files and documents
+    std::unordered_map<std::string, int> recordOfFile;  // by local path
+    std::optional<FileState> registerState, logState;
+};
+
+CaseIndex::CaseIndex(fs::path workingFolder, TextExtractor extract, fs::path indexFile)
+    : workingFolder_(std::move(workingFolder)),
+      indexFile_(indexFile.empty() ? workingFolder_ / kIndexFileName : std::move(indexFile)),
+      extract_(std::move(extract)) {
+    try {
+        openIndex(false);
+    } catch (const FileError&) {
+        openIndex(true);  // not an index we can read: make it again
+    }
+}
+
+CaseIndex::~CaseIndex() {
+    sqlite3_close(db_);
+}
+
+void CaseIndex::openIndex(bool startAfresh) {
+    if (db_) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+    if (startAfresh) {
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+            fs::remove(indexFile_.string() + suffix);
+    }
+    fresh_ = !fs::exists(indexFile_);
+    if (sqlite3_open_v2(indexFile_.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                        nullptr) != SQLITE_OK) {
+        std::string reason = db_ ? sqlite3_errmsg(db_) : std::strerror(ENOMEM);
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw FileError("open the search index", indexFile_.string(), reason);
+    }
+    sqlite3_busy_timeout(db_, 5000);
+    if (fresh_) {
+        ::chmod(indexFile_.c_str(), 0600);
+        platform::fileAttributes().setHidden(indexFile_);
+    }
+    exec(db_,
+         "PRAGMA journal_mode=DELETE;"
+         "PRAGMA synchronous=OFF;"
+         "CREATE TABLE IF NOT EXISTS sources(path TEXT PRIMARY KEY, size INTEGER, mtime INTEGER);"
+         "CREATE VIRTUAL TABLE IF NOT EXISTS words USING fts5("
+         "  source UNINDEXED, record UNINDEXED, place UNINDEXED, text,"
+         "  tokenize = 'unicode61 remove_diacritics 2');");
+}
+
+RefreshStats CaseIndex::refresh(const std::function<void(int, int)>& progress) {
+    RefreshStats stats;
+    try {
+        exec(db_, "SELECT count(*) FROM sources;");
+    } catch (const FileError&) {
+        openIndex(true);  // not an index we can read: make it again
+    }
+    stats.rebuilt = fresh_;
+
+    Snapshot now;
+    store::CaseRegister reg(workingFolder_);
+    now.registerState = stateOf(reg.path());
+    if (now.registerState)
+        now.records = reg.readAll();
+    now.logState = stateOf(store::AmendmentLog(workingFolder_).path());
+    for (std::size_t n = 0; n < now.records.size(); ++n) {
+        const store::CaseRecord& r = now.records[n];
+        auto add = [&](const std::string& stored, HitPlace place) {
+            const fs::path file = platform::resolveSystemPath(stored, workingFolder_);
+            auto state = stateOf(file);
+            if (!state || now.recordOfFile.count(file.string()))
+                return;
+            now.recordOfFile.emplace(file.string(), static_cast<int>(n));
+            now.sources.push_back({file, place, *state});
+        };
+        if (r.file_name.empty())
+            continue;
+        add(store::notesFileName(r), HitPlace::Notes);
+        if (r.file_type != "Dummy" && hasDocumentText(r.file_name))
+            add(r.file_path + r.file_name, HitPlace::Document);
+    }
+
+    std::unordered_map<std::string, FileState> indexed;
+    {
+        Statement all(db_, "SELECT path, size, mtime FROM sources;");
+        while (all.step())
+            indexed.emplace(all.text(0), FileState{all.integer(1), all.integer(2)});
+    }
+
+    exec(db_, "BEGIN;");
+    try {
+        Statement dropWords(db_, "DELETE FROM words WHERE source = ?;");
+        Statement dropSource(db_, "DELETE FROM sources WHERE path = ?;");
+        Statement keepSource(db_, "INSERT OR REPLACE INTO sources(path, size, mtime) VALUES(?,?,?);");
+        Statement addWords(db_, "INSERT INTO words(source, record, place, text) VALUES(?,-1,?,?);");
+
+        auto changed = [&](std::string_view key, const std::optional<FileState>& state) {
+            auto it = indexed.find(std::string(key));
+            return !state ? it != indexed.end() : it == indexed.end() || !(it->second == *state);
+        };
+        auto remember = [&](std::string_view key, const std::optional<FileState>& state) {
+            dropWords.bind(1, key).run();
+            if (state)
+                keepSource.bind(1, key).bind(2, state->size).bind(3, state->mtime).run();
+            else
+                dropSource.bind(1, key).run();
+        };
+
+        // The register's and the log's rows carry record numbers, which a
+        // purge changes: both are made again whenever the register changed.
+        const bool registerChanged = changed(kRegisterSource, now.registerState);
+        if (registerChanged) {
+            remember(kRegisterSource, now.registerState);
+            indexRegister(now);
+            ++stats.filesRead;
+        }
+        if (registerChanged || changed(kLogSource, now.logState)) {
+            remember(kLogSource, now.logState);
+            indexLog(now);
+            ++stats.filesRead;
+        }
+
+        std::vector<const Snapshot::Source*> toRead;
+        for (const auto& source : now.sources) {
+            if (changed(source.file.string(), source.state))
+                toRead.push_back(&source);
+            indexed.erase(source.file.string());
+        }
+        indexed.erase(std::string(kRegisterSource));
+        indexed.erase(std::string(kLogSource));
+        for (const auto& [path, state] : indexed) {  // gone from the case
+            dropWords.bind(1, path).run();
+            dropSource.bind(1, path).run();
+            ++stats.filesDropped;
+        }
+
+        const int total = static_cast<int>(toRead.size());
+        for (int i = 0; i < total; ++i) {
+            const auto& source = *toRead[static_cast<std::size_t>(i)];
+            const std::string key = source.file.string();
+            remember(key, source.state);
+            const std::string text = extract_(source.file);
+            if (!text.empty())
+                addWords.bind(1, key)
+                    .bind(2, static_cast<std::int64_t>(source.place))
+                    .bind(3, text)
+                    .run();
+            ++stats.filesRead;
+            if (progress)
+                progress(i + 1, total);
+        }
+        exec(db_, "COMMIT;");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+        throw;
+    }
+    fresh_ = false;
+    return stats;
+}
+
+void CaseIndex::indexRegister(const Snapshot& now) {
+    Statement add(db_,
+                  "INSERT INTO words(source, record, place, text) VALUES('<register>',?,?,?);");
+    for (std::size_t n = 0; n < now.records.size(); ++n) {
+        const store::CaseRecord& r = now.records[n];
+        const auto record = static_cast<std::int64_t>(n);
+        if (!r.title.empty())
+            add.bind(1, record).bind(2, std::int64_t(HitPlace::Title)).bind(3, utf8(r.title)).run();
+        if (!r.client_name.empty() || !r.client_ref.empty())
+            add.bind(1, record)
+                .bind(2, std::int64_t(HitPlace::Client))
+                .bind(3, utf8(r.client_name) + " \xE2\x80\x94 " + utf8(r.client_ref))
+                .run();
+    }
+}
+
+void CaseIndex::indexLog(const Snapshot& now) {
+    if (!now.logState)
+        return;
+    // The log names records by title: the first record of that title,
+    // ignoring letter case, as the lists find them.
+    std::unordered_map<std::string, int> recordOfTitle;
+    for (std::size_t n = now.records.size(); n-- > 0;) {
+        std::string key = now.records[n].title;
+        for (char& c : key)
+            c = store::foldCase(c);
+        recordOfTitle[key] = static_cast<int>(n);
+    }
+    Statement add(db_, "INSERT INTO words(source, record, place, text) VALUES('<log>',?,?,?);");
+    for (const auto& entry : store::AmendmentLog(workingFolder_).readEntries()) {
+        std::string key = entry.record_name;
+        for (char& c : key)
+            c = store::foldCase(c);
+        auto it = recordOfTitle.find(key);
+        if (it == recordOfTitle.end() || entry.reason.empty())
+            continue;
+        add.bind(1, std::int64_t(it->second))
+            .bind(2, std::int64_t(HitPlace::Reason))
+            .bind(3, utf8(entry.reason))
+            .run();
+    }
+}
+
+std::vector<Hit> CaseIndex::find(std::string_view words, int limit) {
+    std::vector<Hit> hits;
+    const std::string query = literalQuery(words);
+    if (query.empty())
+        return hits;
+    // Notes files and documents are found again by path, as the register may
+    // have changed since they were read.
+    std::unordered_map<std::string, int> recordOfFile;
+    std::vector<std::string> titles;
+    store::CaseRegister reg(workingFolder_);
+    if (reg.exists()) {
+        const auto records = reg.readAll();
+        for (std::size_t n = 0; n < records.size(); ++n) {
+            const auto& r = records[n];
+            titles.push_back(utf8(r.title));
+            if (r.file_name.empty())
+                continue;
+            recordOfFile.emplace(
+                platform::resolveSystemPath(store::notesFileName(r), workingFolder_).string(),
+                static_cast<int>(n));
+            recordOfFile.emplace(
+                platform::resolveSystemPath(r.file_path + r.file_name, workingFolder_).string(),
+                static_cast<int>(n));
+        }
+    }
+    Statement select(db_,
+                     "SELECT source, record, place, snippet(words, 3, char(2), char(3), '\xE2\x80\xA6', 12) "
+                     "FROM words WHERE words MATCH ? ORDER BY rank LIMIT ?;");
+    select.bind(1, query).bind(2, static_cast<std::int64_t>(limit));
+    while (select.step()) {
+        Hit hit;
+        hit.recordNumber = static_cast<int>(select.integer(1));
+        if (hit.recordNumber < 0) {
+            auto it = recordOfFile.find(select.text(0));
+            if (it == recordOfFile.end())
+                continue;
+            hit.recordNumber = it->second;
+        }
+        if (hit.recordNumber >= static_cast<int>(titles.size()))
+            continue;
+        hit.title = titles[static_cast<std::size_t>(hit.recordNumber)];
+        hit.place = static_cast<HitPlace>(select.integer(2));
+        hit.context = trimmed(select.text(3));
+        hits.push_back(std::move(hit));
+    }
+    return hits;
+}
+
+}  // namespace vantor::search

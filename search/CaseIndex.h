@@ -1,0 +1,96 @@
+#pragma once
+// The keyword search over a whole case: record titles, client names and
+// references, the text of every notes file, the amendment log's reasons and
+// the text of the documents themselves where it can be extracted (PDF, RTF,
+// plain text).
+//
+// The words are kept in a full-text index (SQLite FTS5) in a hidden file of
+// the working folder. The index is a cache, never the truth: each refresh
+// re-reads only the files whose size or modification time changed since the
+// last one, so notes edited by a word processor or on another machine are
+// found; a missing or damaged index is rebuilt from the files.
+//
+// Index layout:
+//   sources(path PRIMARY KEY, size, mtime)  one row per file read into it
+//   words(source, record, place, text)      FTS5; `record` is the RecordNumber
+//                                           for rows made from the register or
+//                                           the log, -1 for a notes file or a
+//                                           document (found again by path)
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace vantor::search {
+
+// Where a word was found.
+enum class HitPlace { Title, Client, Notes, Reason, Document };
+std::string_view placeName(HitPlace place);  // "title", "client", ...
+
+struct Hit {
+    int recordNumber = -1;
+    std::string title;    // UTF-8
+    HitPlace place = HitPlace::Title;
+    std::string context;  // UTF-8: the words around the hit, each hit marked
+                          // with kHitStart and kHitEnd
+};
+inline constexpr char kHitStart = '\x02';
+inline constexpr char kHitEnd = '\x03';
+
+// How much a refresh had to read.
+struct RefreshStats {
+    int filesRead = 0;       // notes files, documents, register and log re-read
+    int filesDropped = 0;    // sources no longer on the drive
+    bool rebuilt = false;    // the index was made from nothing
+};
+
+// Text of a notes file or document; empty when nothing can be extracted.
+using TextExtractor = std::function<std::string(const std::filesystem::path& file)>;
+
+class CaseIndex {
+public:
+    static constexpr std::string_view kIndexFileName = ".vantorwick-search.db";
+
+    // The index of the case in `workingFolder`, kept in `indexFile` (by
+    // default the hidden kIndexFileName beside the register). `extract`
+    // gives a notes file's or document's text (UTF-8). Throws
+    // vantor::FileError when the index file cannot be opened or made.
+    CaseIndex(std::filesystem::path workingFolder, TextExtractor extract,
+              std::filesystem::path indexFile = {});
+    ~CaseIndex();
+    CaseIndex(const CaseIndex&) = delete;
+    CaseIndex& operator=(const CaseIndex&) = delete;
+
+    // Brings the index up to date with the files. `progress` gets (done,
+    // total) while files are read.
+    RefreshStats refresh(const std::function<void(int done, int total)>& progress = {});
+
+    // Every hit of all the words (each taken literally, whatever quotes or
+    // operators it holds), best first, at most `limit`.
+    std::vector<Hit> find(std::string_view words, int limit = 1000);
+
+private:
+    struct Snapshot;
+    void openIndex(bool startAfresh);
+    void indexRegister(const Snapshot& now);
+    void indexLog(const Snapshot& now);
+
+    std::filesystem::path workingFolder_;
+    std::filesystem::path indexFile_;
+    TextExtractor extract_;
+    sqlite3* db_ = nullptr;
+    bool fresh_ = false;
+};
+
+// The FTS5 query that matches every word literally: each becomes a quoted
+// string (quotes doubled), so quotes, AND/OR/NOT, NEAR, '*', '^' and column
+// filters are searched as text. Empty when there is no word.
+std::string literalQuery(std::string_view words);
+
+}  // namespace vantor::search
