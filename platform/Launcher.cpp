@@ -172,23 +172,25 @@ std::string openerArgument(const std::string& target) {
     return target;
 }
 
-// The one argument a started program gets for the system's parameter string:
-// a path, an address or a word, never split at blanks. A path written with a
-// drive or from the root of R:, and a file: address with a drive, are mapped
-// to the local path; anything else is handed over whole.
-std::optional<std::string> startedArgument(const std::string& parameter) {
+// What a program started with `parameter` gets. A path (with a drive, from
+// the root of R:, or a full local path) or an address is one argument, never
+// split at blanks: a path written with a drive and a file: address are mapped
+// to the local path. Anything else is a command line's arguments, split as
+// Windows splits them, so the companions get "Vantorwick" and the stamp name.
+std::vector<std::string> startedArguments(const std::string& parameter) {
     if (trimmed(parameter).empty())
-        return std::nullopt;
+        return {};
     const std::string plain = unquoted(parameter);
     const bool letter = !plain.empty() && ((plain[0] >= 'a' && plain[0] <= 'z') ||
                                            (plain[0] >= 'A' && plain[0] <= 'Z'));
     const bool systemPath =
         (letter && plain.size() >= 2 && plain[1] == ':') || plain.starts_with('\\');
-    if (systemPath || urlScheme(plain) == "FILE")
-        return openerArgument(plain);
-    const std::string_view inner = trimmed(parameter);
-    const bool wholeQuoted = inner.size() >= 2 && inner.front() == '"' && inner.back() == '"';
-    return wholeQuoted ? plain : parameter;
+    const auto scheme = urlScheme(plain);
+    if (systemPath || scheme == "FILE")
+        return {openerArgument(plain)};
+    if (scheme || plain.starts_with('/'))
+        return {plain};
+    return splitArguments(parameter);
 }
 
 class ArgumentVector {
@@ -518,8 +520,8 @@ void SystemLauncher::openWith(const std::string& program, const std::string& par
     if (!resolved)
         return;
     std::vector<std::string> command{resolved->string()};
-    if (auto argument = startedArgument(parameter))
-        command.push_back(std::move(*argument));
+    for (auto& argument : startedArguments(parameter))
+        command.push_back(std::move(argument));
     startDetached(std::move(command));
 }
 

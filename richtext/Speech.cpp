@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -189,8 +190,15 @@ std::unique_ptr<SpeechBackEnd> defaultSpeechBackEnd() {
 SpeechBackEnd& speechBackEnd() {
     if (replacementBackEnd)
         return *replacementBackEnd;
-    static std::unique_ptr<SpeechBackEnd> chosen = defaultSpeechBackEnd();
-    return *chosen;
+    // One default per speech log named (none: espeak-ng), kept for the whole
+    // run: a back end in use on a reading thread is never destroyed.
+    static std::mutex chosenMutex;
+    static std::map<QString, std::unique_ptr<SpeechBackEnd>> chosen;
+    std::lock_guard lock(chosenMutex);
+    auto& backEnd = chosen[qEnvironmentVariable("VANTORWICK_SPEECH_LOG")];
+    if (!backEnd)
+        backEnd = defaultSpeechBackEnd();
+    return *backEnd;
 }
 
 void setSpeechBackEnd(SpeechBackEnd* replacement) {

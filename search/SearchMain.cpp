@@ -2,10 +2,12 @@
 // (also reached as "vantor search"). One line per hit: record number, title,
 // where the hit is and the words around it, tab-separated, hits in [ ].
 // Exit status 0 with hits, 1 without, 2 on a usage or file error.
+#include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "platform/Errors.h"
+#include "platform/Paths.h"
 #include "search/CaseIndex.h"
 #include "search/DocumentText.h"
 
@@ -42,7 +44,9 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i)
         words += std::string(i > 2 ? " " : "") + argv[i];
     try {
-        vantor::search::CaseIndex index(argv[1], vantor::search::documentText);
+        const auto folder =
+            vantor::platform::resolveSystemPath(argv[1], std::filesystem::current_path());
+        vantor::search::CaseIndex index(folder, vantor::search::documentText);
         index.refresh();
         const auto hits = index.find(words);
         for (const auto& hit : hits)

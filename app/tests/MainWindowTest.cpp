@@ -64,7 +64,7 @@ private slots:
     void startup_withoutRegister_reportsNotInstalled();
     void startup_listsEveryTitleInFileOrder();
     void startup_headersClockAndListGeometry();
-    void startup_keywordSearchNeedsItsProgram();
+    void startup_keywordSearchIsAlwaysThere();
     void startup_commandsNotBuiltAreDisabled();
     void stampRows_textReadsOnItsBackground();
     void startup_unreadableRegister_reportedAndWindowOpens();
@@ -237,18 +237,10 @@ void MainWindowTest::startup_headersClockAndListGeometry() {
     QCOMPARE(find<QLabel>(*form, "Date_Display_Label1")->text(), "Date/Time: 09/03/2024, 09:05:42");
 }
 
-void MainWindowTest::startup_keywordSearchNeedsItsProgram() {
+void MainWindowTest::startup_keywordSearchIsAlwaysThere() {
+    // Without the outside search program the built-in search stands in.
     writeRegister({});
-    QVERIFY(!button(*makeForm(), "Keyword_Search_BitBtn1")->isEnabled());
-
-    // The keyword search program in the product folder enables its button,
-    // once the command is built.
-    std::filesystem::create_directory(folder() / "AstroGrep");
-    const auto program = folder() / "AstroGrep" / "AstroGrep";
-    std::ofstream(program) << "#!/bin/sh\n";
-    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
-    QCOMPARE(button(*makeForm(), "Keyword_Search_BitBtn1")->isEnabled(),
-             MainWindow::commandBuilt(u"Keyword_Search_BitBtn1"));
+    QVERIFY(button(*makeForm(), "Keyword_Search_BitBtn1")->isEnabled());
 }
 
 void MainWindowTest::startup_commandsNotBuiltAreDisabled() {

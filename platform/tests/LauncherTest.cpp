@@ -187,7 +187,7 @@ TEST_F(SystemLauncherTest, anOpenerThatFailsIsNotAnError) {
 
 // A browser setting other than explorer.exe, or the loader's access level:
 // the program gets the local path, or the word, whole.
-TEST_F(SystemLauncherTest, openWithHandsTheParameterOverAsOneArgument) {
+TEST_F(SystemLauncherTest, openWithHandsAPathOverAsOneArgumentAndSplitsTheRest) {
     writeFile(product / "My Pages/Page One.html", "");
     struct Case {
         std::string parameter;
@@ -196,10 +196,11 @@ TEST_F(SystemLauncherTest, openWithHandsTheParameterOverAsOneArgument) {
         {"R:\\my pages\\page one.html", {(product / "My Pages/Page One.html").string()}},
         {"\"r:\\My Pages\\Page One.html\"", {(product / "My Pages/Page One.html").string()}},
         {"file:///R:/My%20Pages/Page%20One.html", {(product / "My Pages/Page One.html").string()}},
-        {"one two", {"one two"}},
-        {"Vantorwick \"Jo Smith\"", {"Vantorwick \"Jo Smith\""}},
-        {"-platform x", {"-platform x"}},
+        {"/media/jo/My Pages/a b.html", {"/media/jo/My Pages/a b.html"}},
         {"https://example.com/a b", {"https://example.com/a b"}},
+        {"Vantorwick \"Jo Smith\"", {"Vantorwick", "Jo Smith"}},
+        {"\"one two\"", {"one two"}},
+        {"-platform x", {"-platform", "x"}},
     };
     for (const auto& c : cases) {
         fs::remove(trace / "Recorder");

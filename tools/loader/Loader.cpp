@@ -52,7 +52,8 @@ int runLoader(const std::optional<std::string>& given, const std::filesystem::pa
         // One argument, whatever it holds: blanks must not turn the rest
         // into options of the main program.
         const std::string level = accessLevelArgument(given, workingFolder).value_or("");
-        platform::launcher().openWith(program.string(), level);
+        platform::launcher().openWith(program.string(),
+                                      level.empty() ? level : platform::quoteArgument(level));
     } catch (const std::exception& e) {
         err << "Vantorwick: " << e.what() << '\n';
         return 1;

@@ -168,8 +168,10 @@ TEST_F(StartupTest, loaderPassesItsArgumentWholeWhateverItHolds) {
         store::writeSetting(working.path(), store::kLoaderCfg, level);
         EXPECT_EQ(runLoader(std::nullopt, working.path(), err), 0);
         ASSERT_EQ(launcher.calls.size(), 2u);
-        for (const auto& call : launcher.calls)
-            EXPECT_EQ(call.parameter, level);  // handed over as one argument
+        for (const auto& call : launcher.calls) {
+            EXPECT_EQ(platform::splitCommandLine("app " + call.parameter),
+                      (std::vector<std::string>{"app", level}));
+        }
     }
 }
 
