@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/tests/TestSupport.h"
 #include "store/FileSystem.h"
@@ -54,6 +55,9 @@ public:
     void failStatus(const fs::path& path, int error) { statusErrors_[path] = error; }
     // Called with both names just before each rename is passed on.
     std::function<void(const fs::path& from, const fs::path& to)> beforeRename;
+    // What reached the disk, in order: "write NAME", "sync NAME",
+    // "rename FROM TO", "sync folder NAME" (file names only).
+    std::vector<std::string> events;
 
     std::unique_ptr<File> open(const fs::path& path, OpenMode mode) override {
         return std::make_unique<FaultyFile>(real_.open(path, mode), path, *this);
@@ -64,6 +68,7 @@ public:
         if (beforeRename)
             beforeRename(from, to);
         real_.rename(from, to);
+        events.push_back("rename " + from.filename().string() + " " + to.filename().string());
     }
     void remove(const fs::path& path) override { real_.remove(path); }
     std::optional<FileStatus> status(const fs::path& path) override {
@@ -71,7 +76,10 @@ public:
             throw FileError::fromErrno("check", path, found->second);
         return real_.status(path);
     }
-    void syncFolder(const fs::path& folder) override { real_.syncFolder(folder); }
+    void syncFolder(const fs::path& folder) override {
+        real_.syncFolder(folder);
+        events.push_back("sync folder " + folder.filename().string());
+    }
     std::unique_ptr<FileLock> lock(const fs::path& lockFile,
                                    std::chrono::milliseconds wait) override {
         return real_.lock(lockFile, wait);
@@ -94,10 +102,14 @@ private:
             }
             owner_.budget_ -= count;
             real_->writeAt(offset, data, count);
+            owner_.events.push_back("write " + path_.filename().string());
         }
         std::uint64_t size() override { return real_->size(); }
         void truncate(std::uint64_t size) override { real_->truncate(size); }
-        void sync() override { real_->sync(); }
+        void sync() override {
+            real_->sync();
+            owner_.events.push_back("sync " + path_.filename().string());
+        }
         FileStatus status() override { return real_->status(); }
         void takeModeAndOwner(const FileStatus& old) override { real_->takeModeAndOwner(old); }
 
