@@ -6,8 +6,8 @@
 #include <QString>
 #include <cctype>
 #include <cerrno>
-#include <optional>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -25,16 +25,16 @@ namespace fs = std::filesystem;
 
 std::string_view placeName(HitPlace place) {
     switch (place) {
-    case HitPlace::Title:
-        return "title";
-    case HitPlace::Client:
-        return "client";
-    case HitPlace::Notes:
-        return "notes";
-    case HitPlace::Reason:
-        return "reason";
-    case HitPlace::Document:
-        return "document";
+        case HitPlace::Title:
+            return "title";
+        case HitPlace::Client:
+            return "client";
+        case HitPlace::Notes:
+            return "notes";
+        case HitPlace::Reason:
+            return "reason";
+        case HitPlace::Document:
+            return "document";
     }
     return "";
 }
@@ -140,9 +140,9 @@ std::optional<FileState> stateOf(const fs::path& file) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
-    return FileState{static_cast<std::int64_t>(st.st_size),
-                     static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
-                         st.st_mtim.tv_nsec};
+    return FileState{
+        static_cast<std::int64_t>(st.st_size),
+        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
 std::string trimmed(const std::string& text) {
@@ -170,7 +170,7 @@ struct CaseIndex::Snapshot {
         HitPlace place;
         FileState state;
     };
-    std::vector<Source> sources;                       // notes files and documents
+    std::vector<Source> sources;                        // notes files and documents
     std::unordered_map<std::string, int> recordOfFile;  // by local path
     std::optional<FileState> registerState, logState;
 };
@@ -265,7 +265,8 @@ RefreshStats CaseIndex::refresh(const std::function<void(int, int)>& progress) {
     try {
         Statement dropWords(db_, "DELETE FROM words WHERE source = ?;");
         Statement dropSource(db_, "DELETE FROM sources WHERE path = ?;");
-        Statement keepSource(db_, "INSERT OR REPLACE INTO sources(path, size, mtime) VALUES(?,?,?);");
+        Statement keepSource(db_,
+                             "INSERT OR REPLACE INTO sources(path, size, mtime) VALUES(?,?,?);");
         Statement addWords(db_, "INSERT INTO words(source, record, place, text) VALUES(?,-1,?,?);");
 
         auto changed = [&](std::string_view key, const std::optional<FileState>& state) {
@@ -400,9 +401,10 @@ std::vector<Hit> CaseIndex::find(std::string_view words, int limit) {
                 static_cast<int>(n));
         }
     }
-    Statement select(db_,
-                     "SELECT source, record, place, snippet(words, 3, char(2), char(3), '\xE2\x80\xA6', 12) "
-                     "FROM words WHERE words MATCH ? ORDER BY rank LIMIT ?;");
+    Statement select(
+        db_,
+        "SELECT source, record, place, snippet(words, 3, char(2), char(3), '\xE2\x80\xA6', 12) "
+        "FROM words WHERE words MATCH ? ORDER BY rank LIMIT ?;");
     select.bind(1, query).bind(2, static_cast<std::int64_t>(limit));
     while (select.step()) {
         Hit hit;

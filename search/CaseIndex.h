@@ -35,7 +35,7 @@ std::string_view placeName(HitPlace place);  // "title", "client", ...
 
 struct Hit {
     int recordNumber = -1;
-    std::string title;    // UTF-8
+    std::string title;  // UTF-8
     HitPlace place = HitPlace::Title;
     std::string context;  // UTF-8: the words around the hit, each hit marked
                           // with kHitStart and kHitEnd
@@ -45,9 +45,9 @@ inline constexpr char kHitEnd = '\x03';
 
 // How much a refresh had to read.
 struct RefreshStats {
-    int filesRead = 0;       // notes files, documents, register and log re-read
-    int filesDropped = 0;    // sources no longer on the drive
-    bool rebuilt = false;    // the index was made from nothing
+    int filesRead = 0;     // notes files, documents, register and log re-read
+    int filesDropped = 0;  // sources no longer on the drive
+    bool rebuilt = false;  // the index was made from nothing
 };
 
 // Text of a notes file or document; empty when nothing can be extracted.

@@ -34,7 +34,8 @@ std::string documentText(const std::filesystem::path& file) {
     try {
         if (platform::upperCase(file.extension().string()) == ".PDF")
             return pdfText(file);
-        return richtext::rtfToPlainText(richtext::readNotesBytes(QString::fromStdString(file.string())))
+        return richtext::rtfToPlainText(
+                   richtext::readNotesBytes(QString::fromStdString(file.string())))
             .toUtf8()
             .toStdString();
     } catch (const std::exception&) {

@@ -1,6 +1,4 @@
 #include "app/shell/MainWindow.h"
-#include "app/side/KeywordSearchWindow.h"
-#include "app/side/SideWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +22,8 @@
 #include "app/reminders/ReminderViews.h"
 #include "app/shell/AccessGate.h"
 #include "app/shell/TitleList.h"
+#include "app/side/KeywordSearchWindow.h"
+#include "app/side/SideWindows.h"
 #include "platform/Clock.h"
 #include "platform/Logon.h"
 #include "platform/Paths.h"
@@ -104,34 +104,7 @@ void setComboText(QComboBox* combo, const QString& text) {
     }
 }
 
-// The controls of commands that are not built yet, by object name: they stay
-// disabled. Take a control out of this list when its command lands.
-const QStringList kControlsOfCommandsNotBuilt{};
-
 }  // namespace
-
-bool MainWindow::commandBuilt(QStringView controlName) {
-    return !kControlsOfCommandsNotBuilt.contains(controlName);
-}
-
-const QStringList& MainWindow::controlsOfCommandsNotBuilt() {
-    return kControlsOfCommandsNotBuilt;
-}
-
-void MainWindow::enableCommand(QWidget* control, bool on) {
-    control->setEnabled(on && commandBuilt(control->objectName()));
-}
-
-void MainWindow::disableCommandsNotBuilt() {
-    for (const QString& name : kControlsOfCommandsNotBuilt) {
-        if (auto* control = findChild<QWidget*>(name)) {
-            control->setEnabled(false);
-        }
-        if (auto* command = findChild<QAction*>(name)) {
-            command->setEnabled(false);
-        }
-    }
-}
 
 MainWindow::MainWindow(const GateState& gate, AccessLevel level, QWidget* parent)
     : QWidget(parent), gate_(gate), level_(level), endProgram_(quitEventLoop) {
@@ -149,7 +122,6 @@ MainWindow::MainWindow(const GateState& gate, AccessLevel level, QWidget* parent
     // window is still there, as the program starts before the gate is shown.
     richtext::runReportingErrors([this] { initialise(); });
     createAmendmentAndReminderWindows();
-    disableCommandsNotBuilt();
 }
 
 void MainWindow::buildLayout() {
@@ -691,7 +663,7 @@ void MainWindow::initialise() {
     showMasterListHeaders();
 
     // 12. Without the outside search program the built-in search stands in.
-    enableCommand(Keyword_Search_BitBtn1, true);
+    Keyword_Search_BitBtn1->setEnabled(true);
 
     // 14.
     emptyRecordBoxes();
@@ -849,7 +821,7 @@ void MainWindow::applyControls(const EditingControls& c) {
     New_Record->setEnabled(c.newRecord);
     Modify_Record->setEnabled(c.modifyRecord);
     Delete_Record->setEnabled(c.deleteRecord);
-    enableCommand(EditWord1, c.editWord);
+    EditWord1->setEnabled(c.editWord);
     attach_file->setEnabled(c.attachFile);
     Open_Closed_comboBox1->setEnabled(c.openClosedBox);
     Clear_Screen_Button1->setEnabled(c.clearScreen);

@@ -90,8 +90,6 @@ public:
 
     // Whether the command behind the control (by object name) is built; the
     // controls of the others stay disabled (see MainWindow.cpp).
-    static bool commandBuilt(QStringView controlName);
-    static const QStringList& controlsOfCommandsNotBuilt();
 
     // Ends the program; the application's event loop by default.
     void setEndProgram(std::function<void()> endProgram) { endProgram_ = std::move(endProgram); }
@@ -149,9 +147,7 @@ private:
     void buildHiddenHelpers();
     void wireControls();
     void buildMenus();
-    void disableCommandsNotBuilt();
     // Enables the control when `on`, unless its command is not built yet.
-    static void enableCommand(QWidget* control, bool on);
     void initialise();
     void showClock();
     void exitProgram();

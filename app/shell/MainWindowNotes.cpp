@@ -52,7 +52,6 @@ void MainWindow::buildNotesMenu(QMenu& menu, const QPoint& viewportPoint) {
     const auto addCommand = [&add](const char* name, const QString& caption, auto handler) {
         QAction* entry = add(caption, handler);
         entry->setObjectName(QLatin1String(name));
-        entry->setEnabled(commandBuilt(entry->objectName()));
     };
     addCommand("Print_Records_Summary1", QStringLiteral("Print - Record's Summary"),
                [this] { printRecordSummary(); });

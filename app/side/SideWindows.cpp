@@ -52,9 +52,9 @@ bool searchProgramPresent(const fs::path& workingFolder) {
 std::optional<QString> reminderAnnouncement(const std::vector<store::ReminderRecord>& due) {
     if (due.empty())
         return std::nullopt;
-    QString text = due.size() == 1 ? QStringLiteral("One reminder is due today or overdue:\n")
-                                   : QStringLiteral("%1 reminders are due today or overdue:\n")
-                                         .arg(due.size());
+    QString text = due.size() == 1
+                       ? QStringLiteral("One reminder is due today or overdue:\n")
+                       : QStringLiteral("%1 reminders are due today or overdue:\n").arg(due.size());
     for (const auto& r : due)
         text += QStringLiteral("\n%1 %2  %3")
                     .arg(richtext::fromAnsi(r.due_date), richtext::fromAnsi(r.due_time),
@@ -164,7 +164,8 @@ LoadingNotice::LoadingNotice(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("AstroGrep Loading"));
     auto* layout = new QVBoxLayout(this);
-    AstroGrep_Loading_Label1 = new QLabel(QStringLiteral("Please wait, AstroGrep Is Loading. "), this);
+    AstroGrep_Loading_Label1 =
+        new QLabel(QStringLiteral("Please wait, AstroGrep Is Loading. "), this);
     AstroGrep_Loading_Label1->setObjectName(QStringLiteral("AstroGrep_Loading_Label1"));
     layout->addWidget(AstroGrep_Loading_Label1);
     Timer1 = new QTimer(this);
@@ -184,7 +185,8 @@ void LoadingNotice::tick() {
     if (count_ < 10) {
         dots_ += QLatin1Char('.');
         setWindowTitle(QStringLiteral("AstroGrep Loading") + dots_);
-        AstroGrep_Loading_Label1->setText(QStringLiteral("Please wait, AstroGrep Is Loading") + dots_);
+        AstroGrep_Loading_Label1->setText(QStringLiteral("Please wait, AstroGrep Is Loading") +
+                                          dots_);
         ++count_;
         return;
     }
@@ -209,14 +211,16 @@ KeywordSearchDisclaimer::KeywordSearchDisclaimer(QString browserProgram, QWidget
         label->setWordWrap(true);
         layout->addWidget(label);
     }
-    auto* download = new QPushButton(QStringLiteral("It's Freeware, to Download, Click Here !!!!"), this);
+    auto* download =
+        new QPushButton(QStringLiteral("It's Freeware, to Download, Click Here !!!!"), this);
     download->setObjectName(QStringLiteral("Download_Label"));
     download->setFlat(true);
     download->setCursor(Qt::PointingHandCursor);
     download->setStyleSheet(QStringLiteral("QPushButton:hover { text-decoration: underline; }"));
     connect(download, &QPushButton::clicked, this, &KeywordSearchDisclaimer::openDownloadPage);
     layout->addWidget(download);
-    layout->addWidget(textLabel(QStringLiteral("To continue and search, you must agree !!!!"), this));
+    layout->addWidget(
+        textLabel(QStringLiteral("To continue and search, you must agree !!!!"), this));
     auto* agreeButton = new QPushButton(QStringLiteral("&Agree"), this);
     agreeButton->setObjectName(QStringLiteral("Agree_BitBtn1"));
     auto* disagreeButton = new QPushButton(QStringLiteral("&DisAgree"), this);

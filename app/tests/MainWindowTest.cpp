@@ -29,17 +29,17 @@
 #include "platform/Clock.h"
 #include "platform/FileAttributes.h"
 #include "platform/Launcher.h"
-#include "testsupport/RecordingLauncher.h"
 #include "richtext/ErrorHandler.h"
 #include "richtext/NotesEdit.h"
 #include "richtext/Rtf.h"
-#include "testsupport/ScriptedPrompts.h"
 #include "richtext/Sound.h"
 #include "store/CaseRegister.h"
 #include "store/Layout.h"
 #include "store/ReminderFile.h"
 #include "store/Text.h"
 #include "store/WorkingFiles.h"
+#include "testsupport/RecordingLauncher.h"
+#include "testsupport/ScriptedPrompts.h"
 
 using namespace vantor;
 using namespace vantor::app;
@@ -65,7 +65,6 @@ private slots:
     void startup_listsEveryTitleInFileOrder();
     void startup_headersClockAndListGeometry();
     void startup_keywordSearchIsAlwaysThere();
-    void startup_commandsNotBuiltAreDisabled();
     void stampRows_textReadsOnItsBackground();
     void startup_unreadableRegister_reportedAndWindowOpens();
     void startup_controlsByAccessLevel_data();
@@ -243,32 +242,6 @@ void MainWindowTest::startup_keywordSearchIsAlwaysThere() {
     QVERIFY(button(*makeForm(), "Keyword_Search_BitBtn1")->isEnabled());
 }
 
-void MainWindowTest::startup_commandsNotBuiltAreDisabled() {
-    writeRegister({caseRecord("Smith", "R1", "One", "o.doc")});
-    store::writeSetting(folder(), store::Setting::Editor, "VantorEdit.exe");
-    auto form = makeForm();
-    clickEntry(list(*form, "listoffiles1"), 0);  // the record rules enable what they may
-    for (const QString& name : MainWindow::controlsOfCommandsNotBuilt()) {
-        auto* widget = form->findChild<QWidget*>(name);
-        auto* action = form->findChild<QAction*>(name);
-        if (widget == nullptr && action == nullptr) {
-            // The notes' pop-up menu is made when it opens.
-            QMenu* menu = form->notes()->createPopupMenu(QPoint(1, 1));
-            action = menu->findChild<QAction*>(name);
-            QVERIFY2(action != nullptr, qPrintable(name));
-            QVERIFY2(!action->isEnabled(), qPrintable(name));
-            delete menu;
-            continue;
-        }
-        QVERIFY2(widget == nullptr || !widget->isEnabled(), qPrintable(name));
-        QVERIFY2(action == nullptr || !action->isEnabled(), qPrintable(name));
-    }
-    // The built commands beside them stay enabled.
-    QVERIFY(button(*form, "Modify_Record")->isEnabled());
-    QVERIFY(find<QAction>(*form, "ClientDetails1")->isEnabled());
-    QVERIFY(find<QAction>(*form, "AddModifyReminders1")->isEnabled());
-}
-
 void MainWindowTest::stampRows_textReadsOnItsBackground() {
     writeRegister({});
     auto form = makeForm();
@@ -339,8 +312,7 @@ void MainWindowTest::startup_controlsByAccessLevel() {
         QVERIFY2(button(*form, name)->isEnabled() == editing, name);
     }
     QCOMPARE(find<QComboBox>(*form, "Open_Closed_comboBox1")->isEnabled(), editing);
-    QCOMPARE(button(*form, "EditWord1")->isEnabled(),
-             editor && MainWindow::commandBuilt(u"EditWord1"));
+    QCOMPARE(button(*form, "EditWord1")->isEnabled(), editor);
     QVERIFY(button(*form, "EditWord1")->isVisible());
 }
 
@@ -502,14 +474,12 @@ void MainWindowTest::loadRecord_closedRecord_locksBelowAdministrator() {
         clickEntry(master, 0);
         const bool enabled = level == AccessLevel::Administrator;
         for (const char* name : {"Modify_Record", "Delete_Record", "EditWord1"}) {
-            const bool built = MainWindow::commandBuilt(QString::fromLatin1(name));
-            QVERIFY2(button(*form, name)->isEnabled() == (enabled && built), name);
+            QVERIFY2(button(*form, name)->isEnabled() == enabled, name);
         }
         QCOMPARE(find<QComboBox>(*form, "Open_Closed_comboBox1")->isEnabled(), enabled);
         clickEntry(master, 1);
         for (const char* name : {"Modify_Record", "Delete_Record", "EditWord1"}) {
-            const bool built = MainWindow::commandBuilt(QString::fromLatin1(name));
-            QVERIFY2(button(*form, name)->isEnabled() == built, name);
+            QVERIFY2(button(*form, name)->isEnabled(), name);
         }
         QVERIFY(find<QComboBox>(*form, "Open_Closed_comboBox1")->isEnabled());
         // New and Attach keep their start state.

@@ -143,9 +143,8 @@ void SideWindowsTest::aboutBox_labelsStartWhatTheyName() {
 
     writeText(folder() / "Vantorwicks_Operation_Manual.pdf", "%PDF");
     QTest::mouseClick(control<QLabel>(*about, "Label1"), Qt::LeftButton);
-    QCOMPARE(drive_->launcher.calls.back(),
-             (LaunchCall{LaunchCall::Kind::OpenWith, "explorer.exe",
-                         "R:\\Vantorwicks_Operation_Manual.html"}));
+    QCOMPARE(drive_->launcher.calls.back(), (LaunchCall{LaunchCall::Kind::OpenWith, "explorer.exe",
+                                                        "R:\\Vantorwicks_Operation_Manual.html"}));
     QVERIFY(!about->isVisible());
 
     QTest::keyClick(form.get(), Qt::Key_F1);

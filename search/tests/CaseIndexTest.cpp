@@ -69,8 +69,8 @@ protected:
                      "Corrected the hearing date"});
     }
 
-    void add(const store::CaseRegister& reg, std::string title, std::string client,
-             std::string ref, std::string file, std::string type) {
+    void add(const store::CaseRegister& reg, std::string title, std::string client, std::string ref,
+             std::string file, std::string type) {
         store::CaseRecord r;
         r.title = std::move(title);
         r.client_name = std::move(client);
