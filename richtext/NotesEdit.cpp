@@ -8,7 +8,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
@@ -19,6 +18,8 @@
 #include "platform/Paths.h"
 #include "richtext/ErrorHandler.h"
 #include "richtext/Rtf.h"
+#include "store/TemporaryFile.h"
+#include "store/Text.h"
 
 namespace vantor::richtext {
 
@@ -132,10 +133,8 @@ void NotesEdit::removeFormat(QColor colour) {
     const std::filesystem::path scratch = platform::scratchFolder() / "remove_formatting.doc";
     const QStringList lines = bare.split(u'\n');
     const QByteArray bytes = lines.join(QStringLiteral("\r\n")).toUtf8();
-    QSaveFile file(QString::fromStdString(scratch.string()));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw FileError("write", scratch, file.errorString().toStdString());
-    }
+    store::replaceWholeFile(
+        scratch, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 
     QTextDocument plain;
     loadRtfFile(QString::fromStdString(scratch.string()), plain);

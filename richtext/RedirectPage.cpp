@@ -1,9 +1,10 @@
 #include "richtext/RedirectPage.h"
 
-#include <QSaveFile>
 #include <stdexcept>
 
 #include "platform/Errors.h"
+#include "store/TemporaryFile.h"
+#include "store/Text.h"
 
 namespace vantor::richtext {
 
@@ -160,10 +161,8 @@ void writeRedirectPage(const std::filesystem::path& path, const QStringList& lin
         bytes += line.toUtf8();
         bytes += "\r\n";
     }
-    QSaveFile file(QString::fromStdString(path.string()));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw FileError("write", path, file.errorString().toStdString());
-    }
+    store::replaceWholeFile(
+        path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 }  // namespace vantor::richtext

@@ -1,6 +1,5 @@
 #include "richtext/Rtf.h"
 
-#include <QSaveFile>
 #include <QTextDocument>
 #include <filesystem>
 #include <system_error>
@@ -10,6 +9,8 @@
 #include "richtext/rtf/RtfHtml.h"
 #include "richtext/rtf/RtfModel.h"
 #include "store/FileSystem.h"
+#include "store/TemporaryFile.h"
+#include "store/Text.h"
 
 namespace vantor::richtext {
 
@@ -17,10 +18,6 @@ namespace {
 
 rtf::Model parseAny(const QByteArray& bytes) {
     return rtf::looksLikeRtf(bytes) ? rtf::parse(bytes) : rtf::parsePlainText(bytes);
-}
-
-FileError fileError(const char* operation, const QString& path, const QFileDevice& file) {
-    return FileError(operation, path.toStdString(), file.errorString().toStdString());
 }
 
 }  // namespace
@@ -97,13 +94,9 @@ void streamHtml(const QByteArray& bytes, const Utf8Output& write) {
 void saveRtfFile(const QString& path, const QTextDocument& document) {
     const QByteArray bytes = writeRtf(document);
     // Written beside and renamed over, so a failed save leaves the old notes.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw fileError("open", path, file);
-    if (file.write(bytes) != bytes.size())
-        throw fileError("write", path, file);
-    if (!file.commit())
-        throw fileError("write", path, file);
+    store::replaceWholeFile(
+        path.toStdString(),
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 }  // namespace vantor::richtext

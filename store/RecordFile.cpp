@@ -9,6 +9,7 @@
 #include "platform/FileAttributes.h"
 #include "store/FileSystem.h"
 #include "store/FolderLock.h"
+#include "store/TemporaryFile.h"
 
 namespace vantor::store {
 namespace {
@@ -19,47 +20,6 @@ constexpr std::size_t kBlockBytes = 256 * 1024;
 std::size_t recordsPerBlock(std::size_t recordSize) {
     return std::max<std::size_t>(1, kBlockBytes / recordSize);
 }
-
-// A temporary file of a unique name, removed again unless kept.
-class TemporaryFile {
-public:
-    TemporaryFile(const fs::path& folder, std::string_view baseName) {
-        static std::random_device random;
-        for (int attempt = 0;; ++attempt) {
-            path_ = folder / (std::string(baseName) + "." + std::to_string(::getpid()) + "." +
-                              std::to_string(random()));
-            try {
-                file_ = fileSystem().open(path_, OpenMode::CreateNew);
-                return;
-            } catch (const FileError& e) {
-                // Someone took the name, perhaps with a link: take another.
-                if (e.errorNumber() != EEXIST || attempt >= 8)
-                    throw;
-            }
-        }
-    }
-    ~TemporaryFile() {
-        file_.reset();
-        if (kept_)
-            return;
-        try {
-            fileSystem().remove(path_);
-        } catch (const FileError&) {
-        }
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    const fs::path& path() const { return path_; }
-    File& file() { return *file_; }
-    void close() { file_.reset(); }
-    void keep() { kept_ = true; }
-
-private:
-    fs::path path_;
-    std::unique_ptr<File> file_;
-    bool kept_ = false;
-};
 
 }  // namespace
 

@@ -62,24 +62,6 @@ std::string readWholeFile(const std::filesystem::path& path) {
     return bytes;
 }
 
-void replaceWholeFile(const std::filesystem::path& path, std::string_view bytes) {
-    FileSystem& files = fileSystem();
-    std::filesystem::path temp = path;
-    temp += ".saving";
-    try {
-        {
-            auto file = files.open(temp, OpenMode::Truncate);
-            file->writeAt(0, bytes.data(), bytes.size());
-            file->sync();
-        }
-        files.rename(temp, path);
-    } catch (const FileError&) {
-        files.remove(temp);
-        throw;
-    }
-    files.syncFolder(path.parent_path());
-}
-
 void writeLines(const std::filesystem::path& path, const std::vector<std::string>& lines) {
     std::string text;
     for (const auto& line : lines) {

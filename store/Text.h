@@ -22,10 +22,6 @@ std::vector<std::string> splitLines(std::string_view text);
 // Reads a whole file through the store's file system; throws FileError.
 std::string readWholeFile(const std::filesystem::path& path);
 
-// Replaces the file's content as a whole: written beside it, flushed and
-// renamed over it, so a failed write leaves the old content (or no file).
-void replaceWholeFile(const std::filesystem::path& path, std::string_view bytes);
-
 // Creates or truncates the file and writes each line followed by CR LF.
 void writeLines(const std::filesystem::path& path, const std::vector<std::string>& lines);
 

@@ -26,6 +26,7 @@
 #include "store/CaseRegister.h"
 #include "store/FileSystem.h"
 #include "store/ReminderFile.h"
+#include "store/TemporaryFile.h"
 #include "store/Text.h"
 #include "store/WorkingFiles.h"
 

@@ -10,6 +10,7 @@
 #include "platform/FileAttributes.h"
 #include "store/RecordFile.h"
 #include "store/Records.h"
+#include "store/TemporaryFile.h"
 #include "store/Text.h"
 
 namespace vantor::store {
