@@ -216,7 +216,9 @@ void CaseIndex::openIndex(bool startAfresh) {
     exec(db_,
          "PRAGMA journal_mode=DELETE;"
          "PRAGMA synchronous=OFF;"
-         "CREATE TABLE IF NOT EXISTS sources(path TEXT PRIMARY KEY, size INTEGER, mtime INTEGER);"
+         "CREATE TABLE IF NOT EXISTS sources(path TEXT PRIMARY KEY, size INTEGER, mtime INTEGER,"
+         "  text_row INTEGER, record INTEGER);"
+         "CREATE INDEX IF NOT EXISTS sources_by_row ON sources(text_row);"
          "CREATE VIRTUAL TABLE IF NOT EXISTS words USING fts5("
          "  source UNINDEXED, record UNINDEXED, place UNINDEXED, text,"
          "  tokenize = 'unicode61 remove_diacritics 2');");
@@ -225,7 +227,7 @@ void CaseIndex::openIndex(bool startAfresh) {
 RefreshStats CaseIndex::refresh(const std::function<void(int, int)>& progress) {
     RefreshStats stats;
     try {
-        exec(db_, "SELECT count(*) FROM sources;");
+        exec(db_, "SELECT text_row, record FROM sources LIMIT 1;");
     } catch (const FileError&) {
         openIndex(true);  // not an index we can read: make it again
     }
@@ -254,57 +256,89 @@ RefreshStats CaseIndex::refresh(const std::function<void(int, int)>& progress) {
             add(r.file_path + r.file_name, HitPlace::Document);
     }
 
-    std::unordered_map<std::string, FileState> indexed;
+    struct Indexed {
+        FileState state;
+        std::int64_t words = 0;  // the row of a file's text; 0: none
+    };
+    std::unordered_map<std::string, Indexed> indexed;
     {
-        Statement all(db_, "SELECT path, size, mtime FROM sources;");
+        Statement all(db_, "SELECT path, size, mtime, text_row FROM sources;");
         while (all.step())
-            indexed.emplace(all.text(0), FileState{all.integer(1), all.integer(2)});
+            indexed.emplace(all.text(0),
+                            Indexed{FileState{all.integer(1), all.integer(2)}, all.integer(3)});
     }
 
     exec(db_, "BEGIN;");
     try {
-        Statement dropWords(db_, "DELETE FROM words WHERE source = ?;");
+        // A file's text is one row, dropped by its row number: FTS5 finds rows
+        // by an unindexed column only by reading them all.
+        Statement dropRow(db_, "DELETE FROM words WHERE rowid = ?;");
+        Statement dropRows(db_, "DELETE FROM words WHERE source = ?;");
         Statement dropSource(db_, "DELETE FROM sources WHERE path = ?;");
-        Statement keepSource(db_,
-                             "INSERT OR REPLACE INTO sources(path, size, mtime) VALUES(?,?,?);");
+        Statement keepSource(db_, "INSERT OR REPLACE INTO sources(path, size, mtime, text_row, record) "
+                                  "VALUES(?,?,?,?,?);");
+        Statement moveSource(db_, "UPDATE sources SET record = ? WHERE path = ?;");
         Statement addWords(db_, "INSERT INTO words(source, record, place, text) VALUES(?,-1,?,?);");
 
         auto changed = [&](std::string_view key, const std::optional<FileState>& state) {
             auto it = indexed.find(std::string(key));
-            return !state ? it != indexed.end() : it == indexed.end() || !(it->second == *state);
+            return !state ? it != indexed.end()
+                          : it == indexed.end() || !(it->second.state == *state);
         };
-        auto remember = [&](std::string_view key, const std::optional<FileState>& state) {
-            dropWords.bind(1, key).run();
+        auto drop = [&](const std::string& key) {
+            auto it = indexed.find(key);
+            if (it == indexed.end())
+                return;
+            if (it->second.words > 0)
+                dropRow.bind(1, it->second.words).run();
+            else
+                dropRows.bind(1, key).run();
+        };
+        auto keep = [&](std::string_view key, const std::optional<FileState>& state,
+                        std::int64_t words, std::int64_t record) {
             if (state)
-                keepSource.bind(1, key).bind(2, state->size).bind(3, state->mtime).run();
+                keepSource.bind(1, key)
+                    .bind(2, state->size)
+                    .bind(3, state->mtime)
+                    .bind(4, words)
+                    .bind(5, record)
+                    .run();
             else
                 dropSource.bind(1, key).run();
         };
 
         // The register's and the log's rows carry record numbers, which a
-        // purge changes: both are made again whenever the register changed.
+        // purge changes: both are made again whenever the register changed,
+        // and every file's record is looked up again.
         const bool registerChanged = changed(kRegisterSource, now.registerState);
         if (registerChanged) {
-            remember(kRegisterSource, now.registerState);
+            drop(std::string(kRegisterSource));
+            keep(kRegisterSource, now.registerState, 0, -1);
             indexRegister(now);
             ++stats.filesRead;
         }
         if (registerChanged || changed(kLogSource, now.logState)) {
-            remember(kLogSource, now.logState);
+            drop(std::string(kLogSource));
+            keep(kLogSource, now.logState, 0, -1);
             indexLog(now);
             ++stats.filesRead;
         }
 
         std::vector<const Snapshot::Source*> toRead;
         for (const auto& source : now.sources) {
-            if (changed(source.file.string(), source.state))
+            const std::string key = source.file.string();
+            if (changed(key, source.state))
                 toRead.push_back(&source);
-            indexed.erase(source.file.string());
+            else if (registerChanged)
+                moveSource.bind(1, std::int64_t(now.recordOfFile.at(key))).bind(2, key).run();
         }
-        indexed.erase(std::string(kRegisterSource));
-        indexed.erase(std::string(kLogSource));
-        for (const auto& [path, state] : indexed) {  // gone from the case
-            dropWords.bind(1, path).run();
+        std::unordered_map<std::string, bool> present;
+        for (const auto& source : now.sources)
+            present.emplace(source.file.string(), true);
+        for (const auto& [path, old] : indexed) {  // gone from the case
+            if (path == kRegisterSource || path == kLogSource || present.count(path))
+                continue;
+            drop(path);
             dropSource.bind(1, path).run();
             ++stats.filesDropped;
         }
@@ -313,13 +347,17 @@ RefreshStats CaseIndex::refresh(const std::function<void(int, int)>& progress) {
         for (int i = 0; i < total; ++i) {
             const auto& source = *toRead[static_cast<std::size_t>(i)];
             const std::string key = source.file.string();
-            remember(key, source.state);
+            drop(key);
+            std::int64_t words = 0;
             const std::string text = extract_(source.file);
-            if (!text.empty())
+            if (!text.empty()) {
                 addWords.bind(1, key)
                     .bind(2, static_cast<std::int64_t>(source.place))
                     .bind(3, text)
                     .run();
+                words = sqlite3_last_insert_rowid(db_);
+            }
+            keep(key, source.state, words, now.recordOfFile.at(key));
             ++stats.filesRead;
             if (progress)
                 progress(i + 1, total);
@@ -381,43 +419,22 @@ std::vector<Hit> CaseIndex::find(std::string_view words, int limit) {
     const std::string query = literalQuery(words);
     if (query.empty())
         return hits;
-    // Notes files and documents are found again by path, as the register may
-    // have changed since they were read.
-    std::unordered_map<std::string, int> recordOfFile;
-    std::vector<std::string> titles;
     store::CaseRegister reg(workingFolder_);
-    if (reg.exists()) {
-        const auto records = reg.readAll();
-        for (std::size_t n = 0; n < records.size(); ++n) {
-            const auto& r = records[n];
-            titles.push_back(utf8(r.title));
-            if (r.file_name.empty())
-                continue;
-            recordOfFile.emplace(
-                platform::resolveSystemPath(store::notesFileName(r), workingFolder_).string(),
-                static_cast<int>(n));
-            recordOfFile.emplace(
-                platform::resolveSystemPath(r.file_path + r.file_name, workingFolder_).string(),
-                static_cast<int>(n));
-        }
-    }
-    Statement select(
-        db_,
-        "SELECT source, record, place, snippet(words, 3, char(2), char(3), '\xE2\x80\xA6', 12) "
-        "FROM words WHERE words MATCH ? ORDER BY rank LIMIT ?;");
+    const store::TitleList titles = reg.exists() ? reg.readAllTitles() : store::TitleList();
+    // A file's record is kept beside it, as of the last refresh.
+    Statement select(db_,
+                     "SELECT w.record, s.record, w.place, "
+                     "snippet(words, 3, char(2), char(3), '\xE2\x80\xA6', 12) "
+                     "FROM words w LEFT JOIN sources s ON s.text_row = w.rowid "
+                     "WHERE words MATCH ? ORDER BY rank LIMIT ?;");
     select.bind(1, query).bind(2, static_cast<std::int64_t>(limit));
     while (select.step()) {
         Hit hit;
-        hit.recordNumber = static_cast<int>(select.integer(1));
-        if (hit.recordNumber < 0) {
-            auto it = recordOfFile.find(select.text(0));
-            if (it == recordOfFile.end())
-                continue;
-            hit.recordNumber = it->second;
-        }
-        if (hit.recordNumber >= static_cast<int>(titles.size()))
+        const std::int64_t own = select.integer(0);
+        hit.recordNumber = static_cast<int>(own >= 0 ? own : select.integer(1));
+        if (hit.recordNumber < 0 || static_cast<std::size_t>(hit.recordNumber) >= titles.size())
             continue;
-        hit.title = titles[static_cast<std::size_t>(hit.recordNumber)];
+        hit.title = utf8(titles[static_cast<std::size_t>(hit.recordNumber)]);
         hit.place = static_cast<HitPlace>(select.integer(2));
         hit.context = trimmed(select.text(3));
         hits.push_back(std::move(hit));

@@ -11,7 +11,8 @@
 // found; a missing or damaged index is rebuilt from the files.
 //
 // Index layout:
-//   sources(path PRIMARY KEY, size, mtime)  one row per file read into it
+//   sources(path PRIMARY KEY, size, mtime,  one row per file read into it, with
+//           text_row, record)              its row in `words` and its record
 //   words(source, record, place, text)      FTS5; `record` is the RecordNumber
 //                                           for rows made from the register or
 //                                           the log, -1 for a notes file or a
