@@ -48,20 +48,9 @@ using richtext::Buttons;
 using richtext::Icon;
 using richtext::Message;
 using richtext::prompts;
+using richtext::reportingErrors;
 
 namespace {
-
-// A slot for connect() that runs `command` under runReportingErrors(): its
-// error is reported before it can unwind through Qt's signal and event code,
-// which does not clean up after exceptions (it leaks and can keep stale state).
-template <typename Command>
-auto reportingErrors(Command command) {
-    return [command] { richtext::runReportingErrors(command); };
-}
-
-auto reportingErrors(MainWindow* window, void (MainWindow::*slot)()) {
-    return reportingErrors([window, slot] { (window->*slot)(); });
-}
 
 QString fromStd(const std::string& s) {
     return QString::fromStdString(s);
