@@ -12,6 +12,19 @@ namespace vantor::richtext {
 // Returns false when the command stopped with an error.
 bool runReportingErrors(const std::function<void()>& command);
 
+// A slot for connect() that runs `command` under runReportingErrors(): its
+// error is reported before it can unwind through Qt's signal and event code,
+// which does not clean up after exceptions (it leaks and can keep stale state).
+template <typename Command>
+auto reportingErrors(Command command) {
+    return [command] { runReportingErrors(command); };
+}
+
+template <typename Object>
+auto reportingErrors(Object* object, void (Object::*slot)()) {
+    return reportingErrors([object, slot] { (object->*slot)(); });
+}
+
 // The application object of every windowed program: each event handler runs
 // as a command under runReportingErrors().
 class VantorApplication : public QApplication {

@@ -7,8 +7,11 @@
 #include "app/admin/AdminSupport.h"
 #include "app/common/FormActivation.h"
 #include "platform/Launcher.h"
+#include "richtext/ErrorHandler.h"
 
 namespace vantor::app {
+
+using richtext::reportingErrors;
 
 namespace {
 
@@ -49,18 +52,22 @@ AdminWindow::AdminWindow(AccessLevel level, AdminCommands commands, QWidget* par
     Close_Admin_Form->setShortcutContext(Qt::WindowShortcut);
     addAction(Close_Admin_Form);
 
-    connect(Set_Title_BitBtn1, &QPushButton::clicked, this, [this] {
-        if (commands_.showChangeTitle)
-            commands_.showChangeTitle();
-    });
-    connect(Set_Authorisation_Code_BitBtn1, &QPushButton::clicked, this, [this] {
-        if (commands_.showChangeCode)
-            commands_.showChangeCode();
-    });
-    connect(Reset_Database_BitBtn1, &QPushButton::clicked, this, &AdminWindow::resetDatabase);
-    connect(Shred_Files_BitBtn1, &QPushButton::clicked, this, &AdminWindow::deleteFiles);
-    connect(Install_BitBtn1, &QPushButton::clicked, this, &AdminWindow::installProduct);
-    connect(Browser_Button, &QPushButton::clicked, this, &AdminWindow::startNotesBrowser);
+    connect(Set_Title_BitBtn1, &QPushButton::clicked, this, reportingErrors([this] {
+                if (commands_.showChangeTitle)
+                    commands_.showChangeTitle();
+            }));
+    connect(Set_Authorisation_Code_BitBtn1, &QPushButton::clicked, this, reportingErrors([this] {
+                if (commands_.showChangeCode)
+                    commands_.showChangeCode();
+            }));
+    connect(Reset_Database_BitBtn1, &QPushButton::clicked, this,
+            reportingErrors(this, &AdminWindow::resetDatabase));
+    connect(Shred_Files_BitBtn1, &QPushButton::clicked, this,
+            reportingErrors(this, &AdminWindow::deleteFiles));
+    connect(Install_BitBtn1, &QPushButton::clicked, this,
+            reportingErrors(this, &AdminWindow::installProduct));
+    connect(Browser_Button, &QPushButton::clicked, this,
+            reportingErrors(this, &AdminWindow::startNotesBrowser));
     connect(Close_Admin_Form, &QAction::triggered, this, &QWidget::close);
 
     new FormActivation(this, [this] { setFocus(); });

@@ -17,6 +17,7 @@
 #include "app/shell/AccessGate.h"
 #include "platform/Clock.h"
 #include "richtext/Ansi.h"
+#include "richtext/ErrorHandler.h"
 #include "richtext/Prompts.h"
 #include "store/Backup.h"
 
@@ -130,7 +131,8 @@ InstallerWindow::InstallerWindow(std::filesystem::path sourceFolder, DriveLister
     connect(DriveComboBox1, &QComboBox::currentIndexChanged, this, &InstallerWindow::driveChosen);
     connect(View_Auth_Code_BitBtn1, &QPushButton::clicked, this,
             [this] { toggleCodeView(*Authcode_Edit1); });
-    connect(Install_BitBtn2, &QPushButton::clicked, this, &InstallerWindow::installProduct);
+    connect(Install_BitBtn2, &QPushButton::clicked, this,
+            richtext::reportingErrors(this, &InstallerWindow::installProduct));
     connect(Close_Install_Vantor_Form_BitBtn1, &QPushButton::clicked, this, &QWidget::close);
     new FormActivation(this, [this] { Client_Edit1->setFocus(); });
 

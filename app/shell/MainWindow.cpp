@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <functional>
 
 #include "app/amendments/AmendmentLogViewer.h"
 #include "app/amendments/ReasonForAmendmentDialog.h"
@@ -47,6 +48,7 @@ using richtext::Buttons;
 using richtext::Icon;
 using richtext::Message;
 using richtext::prompts;
+using richtext::reportingErrors;
 
 namespace {
 
@@ -407,26 +409,37 @@ void MainWindow::wireControls() {
     connect(filetitleedit1, &QLineEdit::textChanged, this, &MainWindow::titleChanged);
     connect(filenameedit1, &QLineEdit::textChanged, this, &MainWindow::fileNameChanged);
     connect(Open_Closed_comboBox1, &QComboBox::editTextChanged, this,
-            &MainWindow::openClosedChanged);
-    connect(New_Record, &QPushButton::clicked, this, &MainWindow::newRecord);
-    connect(Modify_Record, &QPushButton::clicked, this, &MainWindow::modifyRecord);
-    connect(Delete_Record, &QPushButton::clicked, this, &MainWindow::deleteRecord);
-    connect(Clear_Screen_Button1, &QPushButton::clicked, this, &MainWindow::clearScreen);
-    connect(attach_file, &QPushButton::clicked, this, &MainWindow::attachFile);
-    connect(CheckBox1, &QCheckBox::clicked, this, &MainWindow::toggleWarningBeep);
+            reportingErrors(this, &MainWindow::openClosedChanged));
+    connect(New_Record, &QPushButton::clicked, this, reportingErrors(this, &MainWindow::newRecord));
+    connect(Modify_Record, &QPushButton::clicked, this,
+            reportingErrors(this, &MainWindow::modifyRecord));
+    connect(Delete_Record, &QPushButton::clicked, this,
+            reportingErrors(this, &MainWindow::deleteRecord));
+    connect(Clear_Screen_Button1, &QPushButton::clicked, this,
+            reportingErrors(this, &MainWindow::clearScreen));
+    connect(attach_file, &QPushButton::clicked, this,
+            reportingErrors(this, &MainWindow::attachFile));
+    connect(CheckBox1, &QCheckBox::clicked, this,
+            reportingErrors(this, &MainWindow::toggleWarningBeep));
     connect(View_Clients_deatils_button1, &QPushButton::clicked, this,
-            &MainWindow::showClientDetailsWindow);
-    connect(EditWord1, &QPushButton::clicked, this, &MainWindow::editNotes);
-    connect(Print_Button, &QPushButton::clicked, this, &MainWindow::printRecord);
-    connect(Read_Aloud_BitBtn3, &QPushButton::clicked, this, &MainWindow::readAloud);
-    connect(BitBtn2, &QPushButton::clicked, this, &MainWindow::showBackground);
-    connect(Keyword_Search_BitBtn1, &QPushButton::clicked, this, &MainWindow::keywordSearch);
-    connect(Amendment_Log_Button1, &QPushButton::clicked, this, &MainWindow::showAmendmentLog);
-    connect(Font_Button, &QPushButton::clicked, this, &MainWindow::chooseNotesFont);
-    const auto onNotes = [this](auto command) {
+            reportingErrors(this, &MainWindow::showClientDetailsWindow));
+    connect(EditWord1, &QPushButton::clicked, this, reportingErrors(this, &MainWindow::editNotes));
+    connect(Print_Button, &QPushButton::clicked, this,
+            reportingErrors(this, &MainWindow::printRecord));
+    connect(Read_Aloud_BitBtn3, &QPushButton::clicked, this,
+            reportingErrors(this, &MainWindow::readAloud));
+    connect(BitBtn2, &QPushButton::clicked, this,
+            reportingErrors(this, &MainWindow::showBackground));
+    connect(Keyword_Search_BitBtn1, &QPushButton::clicked, this,
+            reportingErrors(this, &MainWindow::keywordSearch));
+    connect(Amendment_Log_Button1, &QPushButton::clicked, this,
+            reportingErrors(this, &MainWindow::showAmendmentLog));
+    connect(Font_Button, &QPushButton::clicked, this,
+            reportingErrors(this, &MainWindow::chooseNotesFont));
+    const auto onNotes = [this](std::function<void(QTextEdit*)> command) {
         return [this, command] {
             filecasenotes_with_spelling->setFocus();
-            (filecasenotes_with_spelling->*command)();
+            command(filecasenotes_with_spelling);
         };
     };
     connect(Cut_Button, &QPushButton::clicked, this, onNotes(&QTextEdit::cut));
@@ -442,12 +455,13 @@ void MainWindow::wireControls() {
         }
         if (view.kind == ViewKind::Reminders) {
             connect(list, &TitleList::entrySelected, this,
-                    [this, list] { loadReminderRecord(list); });
+                    reportingErrors([this, list] { loadReminderRecord(list); }));
         } else {
             connect(list, &TitleList::entrySelected, this,
-                    [this, list] { loadSelectedRecord(list); });
+                    reportingErrors([this, list] { loadSelectedRecord(list); }));
         }
-        connect(list, &TitleList::entryOpened, this, &MainWindow::openSelectedDocument);
+        connect(list, &TitleList::entryOpened, this,
+                reportingErrors(this, &MainWindow::openSelectedDocument));
     }
 }
 
@@ -463,10 +477,10 @@ void MainWindow::buildMenus() {
     connect(exit, &QAction::triggered, this, &MainWindow::exitProgram);
 
     // The two pop-up menus of the record boxes act on the box they were opened on.
-    const auto onBox = [this](auto command) {
+    const auto onBox = [this](std::function<void(QLineEdit*)> command) {
         return [this, command] {
             if (boxMenuTarget_ != nullptr) {
-                (boxMenuTarget_->*command)();
+                command(boxMenuTarget_);
             }
         };
     };
@@ -523,11 +537,11 @@ void MainWindow::buildMenus() {
         Open_Closed_all_PopupMenu1->addAction(entry);
         viewEntries_[static_cast<std::size_t>(view.position)] = entry;
         const int position = view.position;
-        connect(entry, &QAction::triggered, this, [this, position] {
-            // A checkable entry toggles itself; the view command sets the checks.
-            checkViewEntry(currentView_);
-            runView(position);
-        });
+        connect(entry, &QAction::triggered, this, reportingErrors([this, position] {
+                    // A checkable entry toggles itself; the view command sets the checks.
+                    checkViewEntry(currentView_);
+                    runView(position);
+                }));
     }
     connect(Label3, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         Open_Closed_all_PopupMenu1->exec(Label3->mapToGlobal(at));
