@@ -60,8 +60,8 @@ void MainWindow::keywordSearch() {
             showRecord(hit.recordNumber);
             if (hit.place == search::HitPlace::Notes) {
                 // The viewer opens the notes file at the first of the words.
-                const QString notes = Filepathedit1->text() + filenameedit1->text() +
-                                      QStringLiteral(".txt");
+                const QString notes =
+                    Filepathedit1->text() + filenameedit1->text() + QStringLiteral(".txt");
                 platform::launcher().openWith(
                     "VantorViewer.exe",
                     "\"" + notes.toStdString() + "\" \"" + words.toStdString() + "\"");
@@ -92,17 +92,26 @@ void MainWindow::announceDueReminders() {
     std::vector<store::ReminderRecord> due;
     richtext::runReportingErrors([&] {
         const auto today = store::todayKey(platform::clock().now());
-        for (const auto& positioned : store::ReminderFile(workingFolder_).openReminders(
-                 store::ReminderFilter::OfUserDueByToday, today,
-                 richtext::toAnsi(gate_.authorisationCode().left(10)).value_or(std::string())))
+        for (const auto& positioned :
+             store::ReminderFile(workingFolder_)
+                 .openReminders(
+                     store::ReminderFilter::OfUserDueByToday, today,
+                     richtext::toAnsi(gate_.authorisationCode().left(10)).value_or(std::string())))
             due.push_back(positioned.reminder);
     });
     const auto text = reminderAnnouncement(due);
     if (!text)
         return;
-    if (richtext::prompts().ask({*text, QStringLiteral("Reminders"), richtext::Buttons::YesNo,
-                                 richtext::Icon::Information, {}}) == richtext::Answer::Yes)
-        showUsersTodaysReminders();
+    if (richtext::prompts().ask({*text,
+                                 QStringLiteral("Reminders"),
+                                 richtext::Buttons::YesNo,
+                                 richtext::Icon::Information,
+                                 {}}) != richtext::Answer::Yes)
+        return;
+    // The window has been shown but not yet activated, so the user's name
+    // the view filters by has not been taken from the gate yet.
+    takeStampName();
+    showUsersTodaysReminders();
 }
 
 }  // namespace vantor::app

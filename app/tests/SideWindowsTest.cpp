@@ -10,6 +10,7 @@
 
 #include "TestDrive.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/TitleList.h"
 #include "app/side/KeywordSearchWindow.h"
 #include "app/side/SideWindows.h"
 #include "store/CaseRegister.h"
@@ -66,6 +67,7 @@ private slots:
     void keywordSearch_builtIn_findsNotesAndLoadsTheRecord();
     void announcement_listsDueRemindersAndOffersTodaysView();
     void announcement_quietWithMarkerOrNothingDue();
+    void announcement_beforeActivation_todaysViewIsTheUsers();
 
 private:
     std::unique_ptr<MainWindow> makeForm() {
@@ -143,9 +145,8 @@ void SideWindowsTest::aboutBox_labelsStartWhatTheyName() {
 
     writeText(folder() / "Vantorwicks_Operation_Manual.pdf", "%PDF");
     QTest::mouseClick(control<QLabel>(*about, "Label1"), Qt::LeftButton);
-    QCOMPARE(drive_->launcher.calls.back(),
-             (LaunchCall{LaunchCall::Kind::OpenWith, "explorer.exe",
-                         "R:\\Vantorwicks_Operation_Manual.html"}));
+    QCOMPARE(drive_->launcher.calls.back(), (LaunchCall{LaunchCall::Kind::OpenWith, "explorer.exe",
+                                                        "R:\\Vantorwicks_Operation_Manual.html"}));
     QVERIFY(!about->isVisible());
 
     QTest::keyClick(form.get(), Qt::Key_F1);
@@ -253,6 +254,25 @@ void SideWindowsTest::announcement_quietWithMarkerOrNothingDue() {
     writeText(folder() / "quietreminders.txt", "");
     form->announceDueReminders();
     QVERIFY(drive_->prompts.messages().empty());
+}
+
+void SideWindowsTest::announcement_beforeActivation_todaysViewIsTheUsers() {
+    // The gate asks right after showing the main window, before the window
+    // manager has activated it: the view must still be the user's.
+    store::ReminderRecord r;
+    r.description = "Call";
+    r.author = "jsmith";
+    r.due_date = "15/03/2009";
+    r.due_time = "10:30";
+    r.due_key = store::dueKeyOf(r.due_date);
+    store::ReminderFile(folder()).append(r);
+    MainWindow form(gate_, AccessLevel::Unrestricted);
+    form.setEndProgram([] {});
+    drive_->prompts.answer(Answer::Yes);
+    form.announceDueReminders();
+    QCOMPARE(form.currentView(), 15);
+    QVERIFY(control<QLabel>(form, "Label3")->text().endsWith("jsmith"));
+    QCOMPARE(control<TitleList>(form, "All_Open_Reminders_For_Today_by_user_ListBox1")->count(), 1);
 }
 
 QTEST_MAIN(SideWindowsTest)
