@@ -41,8 +41,7 @@ public:
         painter->setClipRect(item.rect.translated(-item.rect.topLeft()));
         QAbstractTextDocumentLayout::PaintContext context;
         if (item.state & QStyle::State_Selected)
-            context.palette.setColor(QPalette::Text,
-                                     item.palette.color(QPalette::HighlightedText));
+            context.palette.setColor(QPalette::Text, item.palette.color(QPalette::HighlightedText));
         document.documentLayout()->draw(painter, context);
         painter->restore();
     }
@@ -100,9 +99,9 @@ KeywordSearchWindow::KeywordSearchWindow(std::filesystem::path workingFolder, QW
     layout->addWidget(Result_Count_Label1);
     Results_Table1 = new QTableWidget(0, 4, this);
     Results_Table1->setObjectName(QStringLiteral("Results_Table1"));
-    Results_Table1->setHorizontalHeaderLabels(
-        {QStringLiteral("Record"), QStringLiteral("Title"), QStringLiteral("Where"),
-         QStringLiteral("Words around it")});
+    Results_Table1->setHorizontalHeaderLabels({QStringLiteral("Record"), QStringLiteral("Title"),
+                                               QStringLiteral("Where"),
+                                               QStringLiteral("Words around it")});
     Results_Table1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Results_Table1->setSelectionBehavior(QAbstractItemView::SelectRows);
     Results_Table1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -113,10 +112,9 @@ KeywordSearchWindow::KeywordSearchWindow(std::filesystem::path workingFolder, QW
 
     connect(Search_Button1, &QPushButton::clicked, this, &KeywordSearchWindow::search);
     connect(Search_Words_Edit1, &QLineEdit::returnPressed, this, &KeywordSearchWindow::search);
-    connect(Results_Table1, &QTableWidget::cellDoubleClicked, this,
-            [this](int r, int) { openRow(r); });
-    connect(Results_Table1, &QTableWidget::cellActivated, this,
-            [this](int r, int) { openRow(r); });
+    // A double-click activates the cell as well, so activation alone (double
+    // click or Enter) opens the hit, once.
+    connect(Results_Table1, &QTableWidget::cellActivated, this, [this](int r, int) { openRow(r); });
 }
 
 KeywordSearchWindow::~KeywordSearchWindow() = default;

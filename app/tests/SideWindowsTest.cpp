@@ -198,14 +198,19 @@ void SideWindowsTest::keywordSearch_builtIn_findsNotesAndLoadsTheRecord() {
     QCOMPARE(table->item(0, 2)->text(), QString("notes"));
     QCOMPARE(table->item(0, 3)->text(), QString("The <b>landlord</b> refused the repair."));
 
+    // One double-click starts one viewer, which gets the notes file and the
+    // words as two arguments.
     const QRect cell = table->visualItemRect(table->item(0, 1));
+    const std::size_t before = drive_->launcher.calls.size();
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(control<QLineEdit>(*form, "filetitleedit1")->text(), QString("Letter"));
     QCOMPARE(form->currentRecordNumber(), 0);
-    QCOMPARE(drive_->launcher.calls.back(),
-             (LaunchCall{LaunchCall::Kind::OpenWith, "VantorViewer.exe",
-                         "\"R:\\Case\\Letter.doc.txt\" \"landlord\""}));
+    QCOMPARE(drive_->launcher.calls.size(), before + 1);
+    QCOMPARE(drive_->launcher.calls.back().kind, LaunchCall::Kind::CommandLine);
+    QCOMPARE(
+        platform::splitCommandLine(drive_->launcher.calls.back().program),
+        (std::vector<std::string>{"VantorViewer.exe", "R:\\Case\\Letter.doc.txt", "landlord"}));
 
     // Words the index would read as operators are searched as text.
     control<QLineEdit>(*window, "Search_Words_Edit1")->setText("\"landlord OR NOT");
