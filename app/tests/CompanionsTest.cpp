@@ -251,8 +251,8 @@ void CompanionsTest::editNotes_vantorEdit_handsTheRecordOver() {
     QVERIFY(!drive_->attributes.isHidden(notesPath()));
     QCOMPARE(drive_->launcher.calls.size(), std::size_t(1));
     QCOMPARE(drive_->launcher.calls[0],
-             (platform::LaunchCall{platform::LaunchCall::Kind::OpenWith, "VantorEdit.exe",
-                                   "Vantorwick jsmith"}));
+             (platform::LaunchCall{platform::LaunchCall::Kind::CommandLine,
+                                   "VantorEdit.exe Vantorwick jsmith", ""}));
     QCOMPARE(find<QLineEdit>(*form, "record_modified_by_name")->text(), modifiedBefore);
 }
 
@@ -282,7 +282,7 @@ void CompanionsTest::editNotes_vantorEdit_keepsAStampNameWithBlanksWhole() {
     drive_->prompts.answer(Answer::Yes);
     find<QPushButton>(*form, "EditWord1")->click();
     QCOMPARE(drive_->launcher.calls.size(), std::size_t(1));
-    QCOMPARE(platform::splitCommandLine("VantorEdit.exe " + drive_->launcher.calls[0].parameter),
+    QCOMPARE(platform::splitCommandLine(drive_->launcher.calls[0].program),
              (std::vector<std::string>{"VantorEdit.exe", "Vantorwick", "j \"q\" sm"}));
 }
 
@@ -360,8 +360,8 @@ void CompanionsTest::readAloud_handsTheRecordAndWindowPositionOver() {
                  std::to_string(at.y()) + "\r\n" + std::to_string(at.x()) + "\r\n");
     QVERIFY(drive_->attributes.isHidden(folder() / "record_file.dat"));
     QVERIFY(!drive_->attributes.isHidden(notesPath()));
-    const platform::LaunchCall started{platform::LaunchCall::Kind::OpenWith, "VantorReadAloud.exe",
-                                       "Vantorwick jsmith"};
+    const platform::LaunchCall started{platform::LaunchCall::Kind::CommandLine,
+                                       "VantorReadAloud.exe Vantorwick jsmith", ""};
     QCOMPARE(drive_->launcher.calls, (std::vector<platform::LaunchCall>{started, started}));
 }
 
