@@ -219,8 +219,11 @@ void MainWindow::refreshAfterCompanionEdit() {
         return;
     }
     CompanionEditWatch& watch = *companionEdit_;
-    if (currentRecordNumber_ != watch.recordNumber || loadedTitle_ != watch.title) {
-        companionEdit_.reset();  // another record is shown now
+    // Another record, or none (the screen was emptied, the record closed),
+    // is shown now.
+    if (currentRecordNumber_ != watch.recordNumber || loadedTitle_ != watch.title ||
+        filetitleedit1->text() != watch.title) {
+        companionEdit_.reset();
         return;
     }
     const store::CaseRegister reg(workingFolder_);
