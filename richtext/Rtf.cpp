@@ -1,5 +1,6 @@
 #include "richtext/Rtf.h"
 
+#include <QFile>
 #include <QSaveFile>
 #include <QTextDocument>
 #include <filesystem>
@@ -98,8 +99,13 @@ void saveRtfFile(const QString& path, const QTextDocument& document) {
     const QByteArray bytes = writeRtf(document);
     // Written beside and renamed over, so a failed save leaves the old notes.
     QSaveFile file(path);
+    const bool created = !QFile::exists(path);
     if (!file.open(QIODevice::WriteOnly))
         throw fileError("open", path, file);
+    // The notes are confidential: a new file is the user's alone (a file
+    // saved over keeps its own mode).
+    if (created && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw fileError("write", path, file);
     if (file.write(bytes) != bytes.size())
         throw fileError("write", path, file);
     if (!file.commit())
