@@ -29,17 +29,17 @@
 #include "platform/Clock.h"
 #include "platform/FileAttributes.h"
 #include "platform/Launcher.h"
-#include "testsupport/RecordingLauncher.h"
 #include "richtext/ErrorHandler.h"
 #include "richtext/NotesEdit.h"
 #include "richtext/Rtf.h"
-#include "testsupport/ScriptedPrompts.h"
 #include "richtext/Sound.h"
 #include "store/CaseRegister.h"
 #include "store/Layout.h"
 #include "store/ReminderFile.h"
 #include "store/Text.h"
 #include "store/WorkingFiles.h"
+#include "testsupport/RecordingLauncher.h"
+#include "testsupport/ScriptedPrompts.h"
 
 using namespace vantor;
 using namespace vantor::app;
@@ -64,7 +64,7 @@ private slots:
     void startup_withoutRegister_reportsNotInstalled();
     void startup_listsEveryTitleInFileOrder();
     void startup_headersClockAndListGeometry();
-    void startup_keywordSearchNeedsItsProgram();
+    void startup_keywordSearchAlwaysAvailable();
     void startup_commandsNotBuiltAreDisabled();
     void stampRows_textReadsOnItsBackground();
     void startup_unreadableRegister_reportedAndWindowOpens();
@@ -237,12 +237,13 @@ void MainWindowTest::startup_headersClockAndListGeometry() {
     QCOMPARE(find<QLabel>(*form, "Date_Display_Label1")->text(), "Date/Time: 09/03/2024, 09:05:42");
 }
 
-void MainWindowTest::startup_keywordSearchNeedsItsProgram() {
+void MainWindowTest::startup_keywordSearchAlwaysAvailable() {
     writeRegister({});
-    QVERIFY(!button(*makeForm(), "Keyword_Search_BitBtn1")->isEnabled());
+    // Without the outside program the built-in search window stands in.
+    QVERIFY(button(*makeForm(), "Keyword_Search_BitBtn1")->isEnabled());
 
-    // The keyword search program in the product folder enables its button,
-    // once the command is built.
+    // With the keyword search program in the product folder the button
+    // stays enabled, for that program.
     std::filesystem::create_directory(folder() / "AstroGrep");
     const auto program = folder() / "AstroGrep" / "AstroGrep";
     std::ofstream(program) << "#!/bin/sh\n";
