@@ -170,7 +170,9 @@ FileSystem* current = nullptr;
 
 std::unique_ptr<File> PosixFileSystem::open(const fs::path& path, OpenMode mode) {
     int flags = 0;
-    mode_t permissions = 0666;
+    // The data is confidential: a file created here is the user's alone. A
+    // file that exists keeps its mode.
+    const mode_t permissions = 0600;
     const char* operation = "open";
     switch (mode) {
         case OpenMode::Read:
@@ -189,7 +191,6 @@ std::unique_ptr<File> PosixFileSystem::open(const fs::path& path, OpenMode mode)
             break;
         case OpenMode::CreateNew:
             flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
-            permissions = 0600;
             operation = "create";
             break;
     }

@@ -712,17 +712,21 @@ void MainWindow::onActivated() {
     viewRemindersMarker_ = store::markerExists(workingFolder_, store::kViewReminders);
 
     // 5. and 6.
-    stampName_ = gate_.authorisationCode().left(10);
-    for (int position : {6, 7, 8, 9, 14, 15}) {
-        viewEntries_[static_cast<std::size_t>(position)]->setText(
-            viewCaption(position, stampName_));
-    }
+    takeStampName();
 
     // 7. and 8.
     filecasenotes_with_spelling->setTypingAttributes(richtext::NotesEdit::notesTypingAttributes());
     Clients_Name_Edit1->setFocus();
 
     refreshAfterCompanionEdit();
+}
+
+void MainWindow::takeStampName() {
+    stampName_ = gate_.authorisationCode().left(10);
+    for (int position : {6, 7, 8, 9, 14, 15}) {
+        viewEntries_[static_cast<std::size_t>(position)]->setText(
+            viewCaption(position, stampName_));
+    }
 }
 
 void MainWindow::changeEvent(QEvent* event) {

@@ -87,6 +87,8 @@ public:
 
     // Runs each time the window becomes the program's active window.
     void onActivated();
+    // The StampName from the gate's code box, and the view entries naming it.
+    void takeStampName();
 
     // Whether the command behind the control (by object name) is built; the
     // controls of the others stay disabled (see MainWindow.cpp).

@@ -52,18 +52,11 @@ void pauseForWordProcessor() {
     }
 }
 
-// "Vantorwick" and the StampName. A name with a blank is quoted, so that the
-// companion still gets it whole as its second argument.
-std::string companionArguments(const QString& stampName) {
-    std::string name = richtext::toAnsi(stampName).value_or(std::string());
-    if (name.find_first_of(" \t\"") != std::string::npos) {
-        std::string quoted = "\"";
-        for (const char c : name) {
-            quoted += c == '"' ? std::string("\\\"") : std::string(1, c);
-        }
-        name = quoted + '"';
-    }
-    return "Vantorwick " + name;
+// The companion's command line: "Vantorwick" and the StampName as its two
+// arguments, the name quoted when it holds a blank so that it stays whole.
+std::string companionCommandLine(const std::string& program, const QString& stampName) {
+    return program + " Vantorwick " +
+           platform::quoteArgument(richtext::toAnsi(stampName).value_or(std::string()));
 }
 
 }  // namespace
@@ -158,7 +151,7 @@ void MainWindow::startCaseNotesEditor(const QString& notesFile) {
     store::handOff(workingFolder_, store::kEditorHandOff, *lines);
     companionEdit_ = CompanionEditWatch{currentRecordNumber_, filetitleedit1->text(), notesPath,
                                         lastWritten(notesPath)};
-    platform::launcher().openWith("VantorEdit.exe", companionArguments(stampName_));
+    platform::launcher().runCommandLine(companionCommandLine("VantorEdit.exe", stampName_));
 }
 
 void MainWindow::writeBackAfterExternalEdit() {
@@ -198,7 +191,7 @@ void MainWindow::readAloud() {
     lines->push_back(std::to_string(topLeft.x()));
     platform::fileAttributes().clear(localPath(notesFile));
     store::handOff(workingFolder_, store::kReadAloudHandOff, *lines);
-    platform::launcher().openWith("VantorReadAloud.exe", companionArguments(stampName_));
+    platform::launcher().runCommandLine(companionCommandLine("VantorReadAloud.exe", stampName_));
 }
 
 void MainWindow::speakSelection() {
@@ -226,8 +219,11 @@ void MainWindow::refreshAfterCompanionEdit() {
         return;
     }
     CompanionEditWatch& watch = *companionEdit_;
-    if (currentRecordNumber_ != watch.recordNumber || loadedTitle_ != watch.title) {
-        companionEdit_.reset();  // another record is shown now
+    // Another record, or none (the screen was emptied, the record closed),
+    // is shown now.
+    if (currentRecordNumber_ != watch.recordNumber || loadedTitle_ != watch.title ||
+        filetitleedit1->text() != watch.title) {
+        companionEdit_.reset();
         return;
     }
     const store::CaseRegister reg(workingFolder_);

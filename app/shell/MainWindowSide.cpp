@@ -59,12 +59,13 @@ void MainWindow::keywordSearch() {
         keywordSearch_->openHit = [this](const search::Hit& hit, const QString& words) {
             showRecord(hit.recordNumber);
             if (hit.place == search::HitPlace::Notes) {
-                // The viewer opens the notes file at the first of the words.
+                // The viewer opens the notes file at the first of the words;
+                // the file and the words are its two arguments.
                 const QString notes =
                     Filepathedit1->text() + filenameedit1->text() + QStringLiteral(".txt");
-                platform::launcher().openWith(
-                    "VantorViewer.exe",
-                    "\"" + notes.toStdString() + "\" \"" + words.toStdString() + "\"");
+                platform::launcher().runCommandLine(
+                    "VantorViewer.exe " + platform::quoteArgument(notes.toStdString()) + " " +
+                    platform::quoteArgument(words.toStdString()));
             }
         };
     }
@@ -106,8 +107,12 @@ void MainWindow::announceDueReminders() {
                                  QStringLiteral("Reminders"),
                                  richtext::Buttons::YesNo,
                                  richtext::Icon::Information,
-                                 {}}) == richtext::Answer::Yes)
-        showUsersTodaysReminders();
+                                 {}}) != richtext::Answer::Yes)
+        return;
+    // The window has been shown but not yet activated, so the user's name
+    // the view filters by has not been taken from the gate yet.
+    takeStampName();
+    showUsersTodaysReminders();
 }
 
 }  // namespace vantor::app

@@ -112,8 +112,8 @@ KeywordSearchWindow::KeywordSearchWindow(std::filesystem::path workingFolder, QW
 
     connect(Search_Button1, &QPushButton::clicked, this, &KeywordSearchWindow::search);
     connect(Search_Words_Edit1, &QLineEdit::returnPressed, this, &KeywordSearchWindow::search);
-    connect(Results_Table1, &QTableWidget::cellDoubleClicked, this,
-            [this](int r, int) { openRow(r); });
+    // A double-click activates the cell as well, so activation alone (double
+    // click or Enter) opens the hit, once.
     connect(Results_Table1, &QTableWidget::cellActivated, this, [this](int r, int) { openRow(r); });
 }
 

@@ -110,6 +110,7 @@ private slots:
     void readAloud_handsTheRecordAndWindowPositionOver();
     void speakSelection_speaksAndKeepsItOnTheClipboard();
     void activation_showsWhatTheEditorSaved();
+    void activation_afterTheScreenWasEmptied_leavesItEmpty();
 
 private:
     fs::path folder() const { return drive_->folder(); }
@@ -251,8 +252,8 @@ void CompanionsTest::editNotes_vantorEdit_handsTheRecordOver() {
     QVERIFY(!drive_->attributes.isHidden(notesPath()));
     QCOMPARE(drive_->launcher.calls.size(), std::size_t(1));
     QCOMPARE(drive_->launcher.calls[0],
-             (platform::LaunchCall{platform::LaunchCall::Kind::OpenWith, "VantorEdit.exe",
-                                   "Vantorwick jsmith"}));
+             (platform::LaunchCall{platform::LaunchCall::Kind::CommandLine,
+                                   "VantorEdit.exe Vantorwick jsmith", ""}));
     QCOMPARE(find<QLineEdit>(*form, "record_modified_by_name")->text(), modifiedBefore);
 }
 
@@ -282,7 +283,7 @@ void CompanionsTest::editNotes_vantorEdit_keepsAStampNameWithBlanksWhole() {
     drive_->prompts.answer(Answer::Yes);
     find<QPushButton>(*form, "EditWord1")->click();
     QCOMPARE(drive_->launcher.calls.size(), std::size_t(1));
-    QCOMPARE(platform::splitCommandLine("VantorEdit.exe " + drive_->launcher.calls[0].parameter),
+    QCOMPARE(platform::splitCommandLine(drive_->launcher.calls[0].program),
              (std::vector<std::string>{"VantorEdit.exe", "Vantorwick", "j \"q\" sm"}));
 }
 
@@ -360,8 +361,8 @@ void CompanionsTest::readAloud_handsTheRecordAndWindowPositionOver() {
                  std::to_string(at.y()) + "\r\n" + std::to_string(at.x()) + "\r\n");
     QVERIFY(drive_->attributes.isHidden(folder() / "record_file.dat"));
     QVERIFY(!drive_->attributes.isHidden(notesPath()));
-    const platform::LaunchCall started{platform::LaunchCall::Kind::OpenWith, "VantorReadAloud.exe",
-                                       "Vantorwick jsmith"};
+    const platform::LaunchCall started{platform::LaunchCall::Kind::CommandLine,
+                                       "VantorReadAloud.exe Vantorwick jsmith", ""};
     QCOMPARE(drive_->launcher.calls, (std::vector<platform::LaunchCall>{started, started}));
 }
 
@@ -438,6 +439,29 @@ void CompanionsTest::activation_showsWhatTheEditorSaved() {
     writeNotes(QStringLiteral("Saved again"));
     form->onActivated();
     QCOMPARE(form->notes()->toPlainText(), QStringLiteral("Mine. Saved in the editor"));
+}
+
+void CompanionsTest::activation_afterTheScreenWasEmptied_leavesItEmpty() {
+    auto form = makeForm();
+    drive_->prompts.answer(Answer::Yes);
+    find<QPushButton>(*form, "EditWord1")->click();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    writeNotes(QStringLiteral("Saved in the editor"));
+    const store::CaseRegister reg(folder());
+    store::CaseRecord record = reg.readOne(1);
+    record.modified_by = "jsmith";
+    record.modified_date = "16/03/2009";
+    record.modified_at = "09:30";
+    reg.rewrite(1, record);
+
+    // The record is no longer shown, so what the editor saved is not put
+    // back into the emptied boxes (closing a record empties them the same way).
+    drive_->prompts.answer(Answer::Yes);
+    find<QPushButton>(*form, "Clear_Screen_Button1")->click();
+    form->onActivated();
+    QCOMPARE(find<QLineEdit>(*form, "record_modified_by_name")->text(), QString());
+    QCOMPARE(find<QLineEdit>(*form, "record_modified_date_field")->text(), QString());
+    QCOMPARE(form->notes()->toPlainText(), QString());
 }
 
 QTEST_MAIN(CompanionsTest)

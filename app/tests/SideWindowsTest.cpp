@@ -10,6 +10,7 @@
 
 #include "TestDrive.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/TitleList.h"
 #include "app/side/KeywordSearchWindow.h"
 #include "app/side/SideWindows.h"
 #include "store/CaseRegister.h"
@@ -66,6 +67,7 @@ private slots:
     void keywordSearch_builtIn_findsNotesAndLoadsTheRecord();
     void announcement_listsDueRemindersAndOffersTodaysView();
     void announcement_quietWithMarkerOrNothingDue();
+    void announcement_beforeActivation_todaysViewIsTheUsers();
 
 private:
     std::unique_ptr<MainWindow> makeForm() {
@@ -196,14 +198,19 @@ void SideWindowsTest::keywordSearch_builtIn_findsNotesAndLoadsTheRecord() {
     QCOMPARE(table->item(0, 2)->text(), QString("notes"));
     QCOMPARE(table->item(0, 3)->text(), QString("The <b>landlord</b> refused the repair."));
 
+    // One double-click starts one viewer, which gets the notes file and the
+    // words as two arguments.
     const QRect cell = table->visualItemRect(table->item(0, 1));
+    const std::size_t before = drive_->launcher.calls.size();
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(control<QLineEdit>(*form, "filetitleedit1")->text(), QString("Letter"));
     QCOMPARE(form->currentRecordNumber(), 0);
-    QCOMPARE(drive_->launcher.calls.back(),
-             (LaunchCall{LaunchCall::Kind::OpenWith, "VantorViewer.exe",
-                         "\"R:\\Case\\Letter.doc.txt\" \"landlord\""}));
+    QCOMPARE(drive_->launcher.calls.size(), before + 1);
+    QCOMPARE(drive_->launcher.calls.back().kind, LaunchCall::Kind::CommandLine);
+    QCOMPARE(
+        platform::splitCommandLine(drive_->launcher.calls.back().program),
+        (std::vector<std::string>{"VantorViewer.exe", "R:\\Case\\Letter.doc.txt", "landlord"}));
 
     // Words the index would read as operators are searched as text.
     control<QLineEdit>(*window, "Search_Words_Edit1")->setText("\"landlord OR NOT");
@@ -252,6 +259,25 @@ void SideWindowsTest::announcement_quietWithMarkerOrNothingDue() {
     writeText(folder() / "quietreminders.txt", "");
     form->announceDueReminders();
     QVERIFY(drive_->prompts.messages().empty());
+}
+
+void SideWindowsTest::announcement_beforeActivation_todaysViewIsTheUsers() {
+    // The gate asks right after showing the main window, before the window
+    // manager has activated it: the view must still be the user's.
+    store::ReminderRecord r;
+    r.description = "Call";
+    r.author = "jsmith";
+    r.due_date = "15/03/2009";
+    r.due_time = "10:30";
+    r.due_key = store::dueKeyOf(r.due_date);
+    store::ReminderFile(folder()).append(r);
+    MainWindow form(gate_, AccessLevel::Unrestricted);
+    form.setEndProgram([] {});
+    drive_->prompts.answer(Answer::Yes);
+    form.announceDueReminders();
+    QCOMPARE(form.currentView(), 15);
+    QVERIFY(control<QLabel>(form, "Label3")->text().endsWith("jsmith"));
+    QCOMPARE(control<TitleList>(form, "All_Open_Reminders_For_Today_by_user_ListBox1")->count(), 1);
 }
 
 QTEST_MAIN(SideWindowsTest)

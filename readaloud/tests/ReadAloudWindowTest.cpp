@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSemaphore>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -92,12 +93,16 @@ private:
     }
 
     std::unique_ptr<app::TestDrive> drive_;
+    // One log for the whole run: the speech service takes its log once per
+    // process, at its first utterance.
+    QTemporaryDir logFolder_;
     QString logPath_;
 };
 
 void ReadAloudWindowTest::init() {
     drive_ = std::make_unique<app::TestDrive>();
-    logPath_ = drive_->path() + "/speech.log";
+    logPath_ = logFolder_.filePath("speech.log");
+    QFile::remove(logPath_);
     qputenv("VANTORWICK_SPEECH_LOG", logPath_.toUtf8());
     writeFile("Case/Letter.doc.txt", kNotes);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -242,6 +243,12 @@ TEST(RtfWriterTest, saveRtfFileWritesTheFileAndReportsFailures) {
     QTextDocument loaded;
     loadRtfFile(path, loaded);
     EXPECT_EQ(loaded.toPlainText(), u"saved notes");
+    // A new notes file is the user's alone; a saved-over one keeps its mode.
+    EXPECT_EQ(QFile::permissions(path),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::ReadGroup | QFile::ReadOther);
+    saveRtfFile(path, document);
+    EXPECT_TRUE(QFile::permissions(path) & QFile::ReadGroup);
 
     const QString badPath = dir.filePath("no-such-folder/notes.txt");
     try {

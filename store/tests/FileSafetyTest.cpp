@@ -207,6 +207,21 @@ TEST_F(FileSafetyTest, aNewRegisterIsTheUsersAlone) {
     EXPECT_EQ(fs::status(registerPath()).permissions(), fs::perms(0600));
 }
 
+TEST_F(FileSafetyTest, everyFileCreatedIsTheUsersAlone) {
+    const fs::path dir = folder.path();
+    CaseRegister(dir).createEmpty();
+    writeSetting(dir, Setting::WarningBeep, "False");
+    ReminderFile(dir).append(ReminderRecord{});
+    for (const char* name : {"vantorwick.dat", "Bleep", "Reminders.dat"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(fs::status(dir / name).permissions(), fs::perms(0600));
+    }
+    // A file that exists keeps its mode when it is written again.
+    fs::permissions(dir / "Bleep", fs::perms(0644));
+    writeSetting(dir, Setting::WarningBeep, "True");
+    EXPECT_EQ(fs::status(dir / "Bleep").permissions(), fs::perms(0644));
+}
+
 TEST_F(FileSafetyTest, replacementIsHiddenAndLockedWhenItTakesTheName) {
     const CaseRegister reg(folder.path());
     reg.createEmpty();
