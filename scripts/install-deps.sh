@@ -13,7 +13,7 @@ packages=(
   libreoffice-writer-nogui cups-client fonts-urw-base35
   libsqlite3-dev libpoppler-cpp-dev
   clang libclang-rt-14-dev
-  xauth
+  xauth xdg-utils
   dpkg-dev file
 )
 
