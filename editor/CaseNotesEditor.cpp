@@ -785,25 +785,23 @@ void CaseNotesEditor::closeFind() {
 }
 
 void CaseNotesEditor::findFromPopup() {
-    closeFind();
-    richtext::FindDialogRequest request;
-    request.owner = this;
-    request.topLeft = QCursor::pos() - QPoint(160, 70);
-    request.onFindNext = [this](const richtext::FindRequest& find) {
-        findNext(find.text, find.matchCase, find.wholeWord);
-    };
-    find_ = prompts().showFind(std::move(request));
-    Timer2->start();
+    showFind(QCursor::pos() - QPoint(160, 70), false);
 }
 
 void CaseNotesEditor::findFromMenu() {
+    showFind(QPoint(frameGeometry().left() + 300, frameGeometry().top()), true);
+}
+
+void CaseNotesEditor::showFind(QPoint topLeft, bool fromTheStart) {
     closeFind();
-    AddictRichEdit1->moveCursor(QTextCursor::Start);
-    AddictRichEdit1->ensureCursorVisible();
-    AddictRichEdit1->setFocus();
+    if (fromTheStart) {
+        AddictRichEdit1->moveCursor(QTextCursor::Start);
+        AddictRichEdit1->ensureCursorVisible();
+        AddictRichEdit1->setFocus();
+    }
     richtext::FindDialogRequest request;
     request.owner = this;
-    request.topLeft = QPoint(frameGeometry().left() + 300, frameGeometry().top());
+    request.topLeft = topLeft;
     request.onFindNext = [this](const richtext::FindRequest& find) {
         findNext(find.text, find.matchCase, find.wholeWord);
     };
@@ -823,18 +821,7 @@ void CaseNotesEditor::findNext(const QString& text, bool matchCase, bool wholeWo
 }
 
 void CaseNotesEditor::newSearch() {
-    closeFind();
-    AddictRichEdit1->moveCursor(QTextCursor::Start);
-    AddictRichEdit1->ensureCursorVisible();
-    AddictRichEdit1->setFocus();
-    richtext::FindDialogRequest request;
-    request.owner = this;
-    request.topLeft = QCursor::pos() - QPoint(220, 50);
-    request.onFindNext = [this](const richtext::FindRequest& find) {
-        findNext(find.text, find.matchCase, find.wholeWord);
-    };
-    find_ = prompts().showFind(std::move(request));
-    Timer2->start();
+    showFind(QCursor::pos() - QPoint(220, 50), true);
 }
 
 void CaseNotesEditor::showGotoLine() {

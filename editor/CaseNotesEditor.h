@@ -84,6 +84,9 @@ public:
     void printNotes();
     void findFromMenu();
     void findFromPopup();
+    // The find dialog at `topLeft`, searching from the start of the notes or
+    // from the cursor.
+    void showFind(QPoint topLeft, bool fromTheStart);
     void findNext(const QString& text, bool matchCase, bool wholeWord);
     void newSearch();
     void showGotoLine();

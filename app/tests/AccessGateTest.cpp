@@ -20,11 +20,11 @@
 #include "app/shell/CapsLock.h"
 #include "platform/FileAttributes.h"
 #include "platform/Launcher.h"
-#include "testsupport/RecordingLauncher.h"
-#include "testsupport/ScriptedPrompts.h"
 #include "store/AccessCodeFile.h"
 #include "store/Layout.h"
 #include "store/Records.h"
+#include "testsupport/RecordingLauncher.h"
+#include "testsupport/ScriptedPrompts.h"
 
 using namespace vantor::app;
 using vantor::platform::LaunchCall;
@@ -50,11 +50,6 @@ public:
 private:
     std::shared_ptr<CapsLockState> state_;
 };
-
-std::string fileBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 void writeBytes(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;

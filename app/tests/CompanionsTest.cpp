@@ -37,19 +37,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string fileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-QString notesText(const fs::path& path) {
-    QTextDocument document;
-    richtext::loadRtfFile(QString::fromStdString(path.string()), document);
-    return document.toPlainText();
-}
-
 const QString kExternalQuestion = QStringLiteral(
     "Do You Really Want To Modify The Case Notes Using An External Word Processor !!!!");
 const QString kFinishedBox = QStringLiteral(

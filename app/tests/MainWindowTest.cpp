@@ -46,14 +46,6 @@ using namespace vantor::app;
 using richtext::Answer;
 using store::CaseRecord;
 
-namespace {
-
-std::string fileBytes(const std::filesystem::path& path) {
-    return store::readWholeFile(path);
-}
-
-}  // namespace
-
 class MainWindowTest : public QObject {
     Q_OBJECT
 

@@ -10,21 +10,25 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/shell/GateState.h"
 #include "platform/Clock.h"
-#include "testsupport/FixedClock.h"
 #include "platform/FileAttributes.h"
 #include "platform/Launcher.h"
-#include "testsupport/RecordingLauncher.h"
-#include "testsupport/ScriptedPrompts.h"
+#include "richtext/Rtf.h"
 #include "richtext/Sound.h"
-#include "testsupport/RecordingSound.h"
 #include "store/CaseRegister.h"
+#include "testsupport/FixedClock.h"
+#include "testsupport/RecordingLauncher.h"
+#include "testsupport/RecordingSound.h"
+#include "testsupport/ScriptedPrompts.h"
 
 namespace vantor::app {
 
@@ -121,6 +125,19 @@ inline void closeNextMenu(int attempts = 100) {
             closeNextMenu(attempts - 1);
         }
     });
+}
+
+// A file's bytes; empty when it cannot be read.
+inline std::string fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The text of an RTF notes file as the notes control shows it.
+inline QString notesText(const std::filesystem::path& path) {
+    QTextDocument document;
+    richtext::loadRtfFile(QString::fromStdString(path.string()), document);
+    return document.toPlainText();
 }
 
 }  // namespace vantor::app

@@ -39,18 +39,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string fileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-QString notesText(const fs::path& path) {
-    QTextDocument document;
-    richtext::loadRtfFile(QString::fromStdString(path.string()), document);
-    return document.toPlainText();
-}
+using app::fileBytes;
+using app::notesText;
 
 }  // namespace
 
