@@ -15,6 +15,7 @@ packages=(
   clang libclang-rt-14-dev
   xauth xdg-utils
   dpkg-dev file
+  ccache mold
 )
 
 missing=()
