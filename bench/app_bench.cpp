@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <QTextDocument>
 #include <chrono>
 #include <ctime>
@@ -223,9 +224,11 @@ void BM_LoadRecordWith100KbNotes(benchmark::State& state) {
     int row = 0;
     for (auto _ : state) {
         totals.baseline += readAllTitlesMs(folder);
-        row = 1 - row;  // a change of selection loads
+        row = 1 - row;
+        // Picked as a user picks it: a click on the entry loads the record.
+        const QRect entry = master->visualRect(master->model()->index(row, 0));
         const Mark start;
-        master->setCurrentIndex(master->model()->index(row, 0));
+        QTest::mouseClick(master->viewport(), Qt::LeftButton, {}, entry.center());
         QApplication::processEvents();
         totals.subject += msSince(start);
         if (form.notes()->document()->characterCount() < 100 * 1024) {

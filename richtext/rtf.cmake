@@ -1,5 +1,6 @@
 # RTF notes files: reader, writer, plain-text extraction, code pages.
 add_library(vantor_rtf STATIC
+    Ansi.cpp
     Rtf.cpp
     rtf/Codepage.cpp
     rtf/RtfDocument.cpp

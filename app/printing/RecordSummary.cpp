@@ -2,7 +2,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
-#include <QPrinter>
+#include <QPagedPaintDevice>
+#include <QPdfWriter>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -129,14 +130,16 @@ int pagesFor(int lineCount) {
     return lineCount / kLinesPerPage + 1;
 }
 
-bool printSummary(QPrinter& printer, const SummaryHeader& header,
+bool printSummary(QPagedPaintDevice& printer, const SummaryHeader& header,
                   const std::vector<SummaryLine>& lines) {
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
-    const QRectF printable = printer.pageLayout().paintRectPixels(printer.resolution());
+    // A printer's and a PDF writer's logical resolution is the one they print at.
+    const int resolution = printer.logicalDpiX();
+    const QRectF printable = printer.pageLayout().paintRectPixels(resolution);
     const qreal scale =
-        std::min({qreal(printer.resolution()) / kDotsPerInch, printable.width() / kLayoutWidth,
+        std::min({qreal(resolution) / kDotsPerInch, printable.width() / kLayoutWidth,
                   printable.height() / kLayoutHeight});
     painter.scale(scale, scale);
     SummaryPainter draw(painter);
@@ -186,10 +189,12 @@ SummaryExport exportSummaryPdf(const std::filesystem::path& folder, const QStrin
         QString::fromStdString(platform::shortDate(moment)),
         QString::fromStdString(platform::longTime(moment)), richtext::fromAnsi(found->client_name),
         richtext::fromAnsi(found->client_ref), title, richtext::fromAnsi(found->file_name));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdfPath);
-    printer.setDocName(header.fileName);
+    // A PDF writer rather than a printer: the command-line tool needs no
+    // printing support, and so no widgets.
+    QPdfWriter printer(pdfPath);
+    printer.setResolution(1200);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setTitle(header.fileName);
     if (!printSummary(printer, header, displayLines(notes)))
         throw FileError("write", pdfPath.toStdString(), "the PDF cannot be written");
     return SummaryExport::Written;

@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <vector>
 
-class QPrinter;
+class QPagedPaintDevice;
 class QTextDocument;
 
 namespace vantor::app {
@@ -59,9 +59,9 @@ struct LinePlace {
 LinePlace linePlace(int lineIndex);
 int pagesFor(int lineCount);
 
-// Draws the summary on a printer that the caller has set up (job title,
-// output); returns false when the printer could not be started.
-bool printSummary(QPrinter& printer, const SummaryHeader& header,
+// Draws the summary on a printer or PDF writer that the caller has set up
+// (job title, output); returns false when it could not be started.
+bool printSummary(QPagedPaintDevice& printer, const SummaryHeader& header,
                   const std::vector<SummaryLine>& lines);
 
 // The command-line summary: the first record titled `title` (a live one

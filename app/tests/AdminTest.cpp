@@ -32,15 +32,11 @@
 
 using namespace vantor;
 using app::AccessLevel;
+using app::fileBytes;
 using richtext::Answer;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string bytesOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void writeFile(const fs::path& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -166,7 +162,7 @@ private:
     std::map<std::string, std::string> dataFileBytes() const {
         std::map<std::string, std::string> all;
         for (auto name : store::backedUpDataFiles())
-            all[std::string(name)] = bytesOf(folder() / name);
+            all[std::string(name)] = fileBytes(folder() / name);
         return all;
     }
     bool restarted() const {
@@ -311,10 +307,10 @@ void AdminTest::fileResets() {
     for (const auto& [name, bytes] : before) {
         if (emptied.contains(QString::fromStdString(name))) {
             QVERIFY(fs::exists(folder() / name));
-            QCOMPARE(bytesOf(folder() / name), std::string());
+            QCOMPARE(fileBytes(folder() / name), std::string());
             QVERIFY(drive_->attributes.isHidden(folder() / name));
         } else {
-            QCOMPARE(bytesOf(folder() / name), bytes);
+            QCOMPARE(fileBytes(folder() / name), bytes);
         }
     }
     // The backup holds every data file as it was.
@@ -322,7 +318,7 @@ void AdminTest::fileResets() {
     QCOMPARE(backups.size(), 1u);
     QCOMPARE(backups[0].filename().string(), std::string("2026-12-13_14-05-09"));
     for (const auto& [name, bytes] : before)
-        QCOMPARE(bytesOf(backups[0] / name), bytes);
+        QCOMPARE(fileBytes(backups[0] / name), bytes);
     QVERIFY(restarted());
     QCOMPARE(endRequests_, 1);
 }
@@ -346,11 +342,11 @@ void AdminTest::resetAmendments_clearsOnlyTheModificationStamps() {
                        store::CaseField::modified_at})
             store::writeField(expected.data() + i * 1010, store::caseField(f), "");
     }
-    QCOMPARE(bytesOf(folder() / "vantorwick.dat"), expected);
+    QCOMPARE(fileBytes(folder() / "vantorwick.dat"), expected);
     QVERIFY(drive_->attributes.isHidden(folder() / "vantorwick.dat"));
     QVERIFY(!fs::exists(folder() / "Amendment.csv"));
     QVERIFY(!fs::exists(folder() / "vantorwick.rst"));
-    QCOMPARE(bytesOf(store::listBackups(folder())[0] / "Amendment.csv"), std::string("log\r\n"));
+    QCOMPARE(fileBytes(store::listBackups(folder())[0] / "Amendment.csv"), std::string("log\r\n"));
     QVERIFY(restarted());
 }
 
@@ -490,11 +486,11 @@ void AdminTest::removal_onlyTheShownReferencesClosedRecords() {
         QVERIFY(fs::exists(cs / kept));
         QVERIFY(fs::exists(cs / (std::string(kept) + ".txt")));
     }
-    QCOMPARE(bytesOf(folder() / "vantorwick.dat"),
+    QCOMPARE(fileBytes(folder() / "vantorwick.dat"),
              registerBytes({c.records[0], c.records[2], c.records[4]}));
     QVERIFY(drive_->attributes.isHidden(folder() / "vantorwick.dat"));
     QVERIFY(fs::exists(folder() / "client.html"));
-    QCOMPARE(bytesOf(store::listBackups(folder())[0] / "vantorwick.dat"), registerBytes(c.records));
+    QCOMPARE(fileBytes(store::listBackups(folder())[0] / "vantorwick.dat"), registerBytes(c.records));
     QVERIFY(!window.isVisible());
     QVERIFY(restarted());
     QCOMPARE(endRequests_, 1);
@@ -517,11 +513,11 @@ void AdminTest::removal_withHtmlPages_deletesThemAndWritesTheBatchFile() {
     drive_->prompts.answer(Answer::Yes);
     press(window, "Shredd_BitBtn1");
 
-    QCOMPARE(bytesOf(folder() / "vantorwick.dat"), registerBytes(c.records));
+    QCOMPARE(fileBytes(folder() / "vantorwick.dat"), registerBytes(c.records));
     QVERIFY(!fs::exists(folder() / "client.html"));
     QVERIFY(!fs::exists(folder() / "Menu.HTML"));
     QVERIFY(fs::exists(folder() / "notes.htm"));
-    QCOMPARE(bytesOf(folder() / "Shredd_Files.bat"), std::string("del R:\\*.html\r\n"));
+    QCOMPARE(fileBytes(folder() / "Shredd_Files.bat"), std::string("del R:\\*.html\r\n"));
     QVERIFY(drive_->attributes.isHidden(folder() / "Shredd_Files.bat"));
     QCOMPARE(endRequests_, 1);
 }
@@ -618,39 +614,39 @@ void AdminTest::install_writesEveryFileOntoTheDrive() {
     QVERIFY(drive_->prompts.messages()[0].text.contains("already holds data files"));
 
     const fs::path t = stick_;
-    QCOMPARE(bytesOf(t / "vantorwick.dll"), store::encodeRecord(store::AccessCodeRecord{
+    QCOMPARE(fileBytes(t / "vantorwick.dll"), store::encodeRecord(store::AccessCodeRecord{
                                                 store::transformAccessCode("aDMIN"), "R v Doe"}));
     QVERIFY(drive_->attributes.isHidden(t / "vantorwick.dll"));
-    QCOMPARE(bytesOf(t / "autorun.inf"),
+    QCOMPARE(fileBytes(t / "autorun.inf"),
              crlf({"[autorun]", "shellexecute=\"NoticeAndLauncher.exe\"", "Action=See Disclaimer",
                    "label= R v Doe", "icon=NoticeAndLauncher.exe", "seAutoPlay=1"}));
-    QCOMPARE(bytesOf(t / "USB_ID.txt"),
+    QCOMPARE(fileBytes(t / "USB_ID.txt"),
              crlf({"Client: Jane Doe", "Solicitor: Smith & Co", "Date USB Issued: 13/12/2026",
                    "Number Of USB's Sent: 2", "USB ID: USB-0042"}));
-    QCOMPARE(bytesOf(t / "cleanup.bat"), crlf({"set path=%path%;r:\\", "del c:\\temp\\*.doc",
+    QCOMPARE(fileBytes(t / "cleanup.bat"), crlf({"set path=%path%;r:\\", "del c:\\temp\\*.doc",
                                                "del c:\\temp\\*.html", "mappingdrive %1"}));
-    QCOMPARE(bytesOf(t / "copyfiles.bat"), crlf({"xcopy r:\\*.* %1 /e"}));
-    QCOMPARE(bytesOf(t / "createhtmllist.bat"), crlf({"dir *.html /b /on > htmllist.lst"}));
-    QCOMPARE(bytesOf(t / "edit.cfg"), crlf({"VantorEdit.exe"}));
-    QCOMPARE(bytesOf(t / "Logamendments.txt"),
+    QCOMPARE(fileBytes(t / "copyfiles.bat"), crlf({"xcopy r:\\*.* %1 /e"}));
+    QCOMPARE(fileBytes(t / "createhtmllist.bat"), crlf({"dir *.html /b /on > htmllist.lst"}));
+    QCOMPARE(fileBytes(t / "edit.cfg"), crlf({"VantorEdit.exe"}));
+    QCOMPARE(fileBytes(t / "Logamendments.txt"),
              crlf({"By renaming or deleting this file (LogAmendments), you will DISABLE the need "
                    "to enter a reason for amendment, entry form request !!!!!!"}));
-    QCOMPARE(bytesOf(t / "mappingdrive.bat"), crlf({"subst r: /d", "subst r: %1"}));
-    QCOMPARE(bytesOf(t / "viewreminders.txt"),
+    QCOMPARE(fileBytes(t / "mappingdrive.bat"), crlf({"subst r: /d", "subst r: %1"}));
+    QCOMPARE(fileBytes(t / "viewreminders.txt"),
              crlf({"This file must exist for Vantorwick to automatically open reminders for the "
                    "selected record !!!!",
                    "You can DISABLE the Vantorwick's Reminders Screen, by either renaming this "
                    "text file (viewreminders.txt) or by just deleting it !!!!",
                    "(renaming the file or delete it (viewreminders.txt), will stop the automatica "
                    "opening of the reminders  !!!!!"}));
-    QCOMPARE(bytesOf(t / "welcomee.txt"),
+    QCOMPARE(fileBytes(t / "welcomee.txt"),
              crlf({"Welcome to Vantor lock",
                    "**** You can DISABLE the Vantorwick's Welcome Message, by either renaming "
                    "this text file (welcome.txt) or by just deleting it !!!! ****",
                    "",
                    "Alternatively, you can use your own by just type your desired message onto "
                    "the top line !!!!"}));
-    QCOMPARE(bytesOf(t / "Shredd_Files.bat"), crlf({"sdelete -nobanner -p 1 %1"}));
+    QCOMPARE(fileBytes(t / "Shredd_Files.bat"), crlf({"sdelete -nobanner -p 1 %1"}));
     for (const char* hidden : {"copyfiles.bat", "createhtmllist.bat", "mappingdrive.bat"})
         QVERIFY2(drive_->attributes.isHidden(t / hidden), hidden);
     for (const char* shown : {"autorun.inf", "USB_ID.txt", "edit.cfg", "Shredd_Files.bat"})
@@ -662,26 +658,26 @@ void AdminTest::install_writesEveryFileOntoTheDrive() {
         QVERIFY2(drive_->attributes.isHidden(t / data), data);
     }
     // Copies: the launcher under its autorun name, Windows and Linux programs.
-    QCOMPARE(bytesOf(t / "NoticeAndLauncher.exe"), std::string("launcher"));
-    QCOMPARE(bytesOf(t / "Start_Here.exe"), std::string("launcher"));
-    QCOMPARE(bytesOf(t / "VantorEdit.exe"), std::string("windows editor"));
-    QCOMPARE(bytesOf(t / "VantorEdit"), std::string("linux editor"));
+    QCOMPARE(fileBytes(t / "NoticeAndLauncher.exe"), std::string("launcher"));
+    QCOMPARE(fileBytes(t / "Start_Here.exe"), std::string("launcher"));
+    QCOMPARE(fileBytes(t / "VantorEdit.exe"), std::string("windows editor"));
+    QCOMPARE(fileBytes(t / "VantorEdit"), std::string("linux editor"));
     QVERIFY((fs::status(t / "VantorEdit").permissions() & fs::perms::owner_exec) !=
             fs::perms::none);
-    QCOMPARE(bytesOf(t / "VantorwickApp"), std::string(300000, 'a'));
+    QCOMPARE(fileBytes(t / "VantorwickApp"), std::string(300000, 'a'));
     QVERIFY(drive_->attributes.isHidden(t / "VantorwickApp"));
     QVERIFY(drive_->attributes.isHidden(t / "Restart_Vantorwick"));
-    QCOMPARE(bytesOf(t / "Vantorwick"), std::string("loader"));
-    QCOMPARE(bytesOf(t / "Vantorwicks_Operation_Manual.pdf"), std::string("%PDF"));
+    QCOMPARE(fileBytes(t / "Vantorwick"), std::string("loader"));
+    QCOMPARE(fileBytes(t / "Vantorwicks_Operation_Manual.pdf"), std::string("%PDF"));
     // The administrator's start level stays here.
     QVERIFY(!fs::exists(t / "loader.cfg"));
-    QCOMPARE(bytesOf(t / "addict" / "en_GB.dic"), std::string("1\nword\n"));
-    QCOMPARE(bytesOf(t / "addict" / "Vantorwick.adu"), std::string("added"));
+    QCOMPARE(fileBytes(t / "addict" / "en_GB.dic"), std::string("1\nword\n"));
+    QCOMPARE(fileBytes(t / "addict" / "Vantorwick.adu"), std::string("added"));
     QVERIFY(drive_->attributes.isHidden(t / "addict"));
-    QCOMPARE(bytesOf(t / "AstroGrep" / "readme.txt"), std::string("search"));
+    QCOMPARE(fileBytes(t / "AstroGrep" / "readme.txt"), std::string("search"));
     QVERIFY(!fs::exists(t / "VantorViewer.exe"));
     // The drive's earlier data kept in its backup; then the first client.
-    QCOMPARE(bytesOf(store::listBackups(t).at(0) / "Reminders.dat"), std::string(1088, 'x'));
+    QCOMPARE(fileBytes(store::listBackups(t).at(0) / "Reminders.dat"), std::string(1088, 'x'));
     QCOMPARE(firstContactFor_, QStringLiteral("Jane Doe"));
     QVERIFY(!installer->progressWindow().isVisible());
 }
@@ -762,7 +758,7 @@ void AdminTest::install_fullDrive_isReportedNamingTheFile() {
 
 void AdminTest::changeTitle_keepsTheCodeAndShowsTheTitle() {
     writeAccessCode("secret", "Old title");
-    const std::string codeBytes = bytesOf(folder() / "vantorwick.dll").substr(0, 11);
+    const std::string codeBytes = fileBytes(folder() / "vantorwick.dll").substr(0, 11);
     QString shown;
     app::ChangeTitleWindow window(folder(), [&](const QString& title) { shown = title; });
     auto* edit = child<QLineEdit>(window, "titleEdit1");
@@ -772,7 +768,7 @@ void AdminTest::changeTitle_keepsTheCodeAndShowsTheTitle() {
     edit->setText(QString(60, 'T'));
     press(window, "Change_Title_BitBtn1");
 
-    const std::string after = bytesOf(folder() / "vantorwick.dll");
+    const std::string after = fileBytes(folder() / "vantorwick.dll");
     QCOMPARE(after.size(), 72u);
     QCOMPARE(after.substr(0, 11), codeBytes);
     QCOMPARE(store::AccessCodeFile(folder()).read().case_title, std::string(60, 'T'));
@@ -817,7 +813,7 @@ void AdminTest::changeCode_writesTheCodeWithTheGatesTitle() {
     QCOMPARE(child<QLineEdit>(window, "Authcode_Changed_Edit1")->echoMode(), QLineEdit::Normal);
     press(window, "Change_Authorisation_BitBtn1");
 
-    QCOMPARE(bytesOf(folder() / "vantorwick.dll"),
+    QCOMPARE(fileBytes(folder() / "vantorwick.dll"),
              store::encodeRecord(
                  store::AccessCodeRecord{store::transformAccessCode("admin1"), "Shown title"}));
     QVERIFY(store::AccessCodeFile(folder()).codeMatches("admin1"));

@@ -47,11 +47,6 @@ std::string detailsBytes(const std::vector<ClientDetailsRecord>& records) {
     return bytes;
 }
 
-std::string readAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void activate(QWidget& window) {
     window.show();
     window.activateWindow();
@@ -230,7 +225,7 @@ void ClientDetailsTest::fill_twoRecordsOneName_firstShownAndModifiedOnly() {
 
     std::vector<ClientDetailsRecord> expected = records;
     expected[1].home_town = "York";
-    QCOMPARE(readAll(detailsFile()), detailsBytes(expected));
+    QCOMPARE(fileBytes(detailsFile()), detailsBytes(expected));
     QCOMPARE(drive_->prompts.messages().back().text,
              QString("Do you really want to, MODIFY, this client's contact details !!!!"));
     QVERIFY(drive_->prompts.messages().back().buttons == vantor::richtext::Buttons::YesCancel);
@@ -242,7 +237,7 @@ void ClientDetailsTest::fill_everyActivation_discardsUnsavedTyping() {
     edit(*window, "Mobil_telephone_Edit1")->setText("typed, not saved");
     comeBackTo(*window);
     QCOMPARE(edit(*window, "Mobil_telephone_Edit1")->text(), QString("07700 1"));
-    QCOMPARE(readAll(detailsFile()), detailsBytes({client("Smith", "S1")}));
+    QCOMPARE(fileBytes(detailsFile()), detailsBytes({client("Smith", "S1")}));
 }
 
 void ClientDetailsTest::fill_missingFileOrUnknownName_saysSoAndEmptiesButName() {
@@ -287,7 +282,7 @@ void ClientDetailsTest::deletedClient_shown_ModifyRestoresIt() {
 
     drive_->prompts.answer(Answer::Yes);
     button(*window, "Modify_Existing_Clients_details_button1")->click();
-    QCOMPARE(readAll(detailsFile()), detailsBytes({client("Smith", "S1", "s@x.org")}));
+    QCOMPARE(fileBytes(detailsFile()), detailsBytes({client("Smith", "S1", "s@x.org")}));
     // The display is not refilled.
     QCOMPARE(edit(*window, "record_deleted_edit1")->text(), QString("DELETED"));
 }
@@ -299,7 +294,7 @@ void ClientDetailsTest::delete_savesTypedEditsWithMark_cancelWritesNothing() {
 
     drive_->prompts.answer(Answer::Cancel);
     button(*window, "Delete_Existing_clients_details_button1")->click();
-    QCOMPARE(readAll(detailsFile()), detailsBytes({client("Smith", "S1"), client("Jones", "J1")}));
+    QCOMPARE(fileBytes(detailsFile()), detailsBytes({client("Smith", "S1"), client("Jones", "J1")}));
     QCOMPARE(edit(*window, "record_deleted_edit1")->text(), QString());
 
     drive_->prompts.answer(Answer::Yes);
@@ -308,7 +303,7 @@ void ClientDetailsTest::delete_savesTypedEditsWithMark_cancelWritesNothing() {
              QString("Do you really want to, DELETE, this client's contact details !!!!"));
     ClientDetailsRecord deleted = client("Jones", "J1", "a@example.org", "DELETED");
     deleted.date_of_birth = "02/03/1981";
-    QCOMPARE(readAll(detailsFile()), detailsBytes({client("Smith", "S1"), deleted}));
+    QCOMPARE(fileBytes(detailsFile()), detailsBytes({client("Smith", "S1"), deleted}));
     QCOMPARE(edit(*window, "record_deleted_edit1")->text(), QString("DELETED"));
 
     // Still found and shown by the next fill.
@@ -334,7 +329,7 @@ void ClientDetailsTest::modifyAndDelete_withoutFoundRecord_refuseAndWriteNothing
     QCOMPARE(drive_->prompts.messages().back().text,
              QString("There are no contact details shown for this client, so there is nothing to "
                      "DELETE !!!!"));
-    QCOMPARE(readAll(detailsFile()), detailsBytes(records));
+    QCOMPARE(fileBytes(detailsFile()), detailsBytes(records));
 }
 
 void ClientDetailsTest::modifyAndDelete_fileChangedUnderneath_refuse() {
@@ -346,12 +341,12 @@ void ClientDetailsTest::modifyAndDelete_fileChangedUnderneath_refuse() {
     writeDetails(others);
     drive_->prompts.answer(Answer::Ok);
     button(*window, "Modify_Existing_Clients_details_button1")->click();
-    QCOMPARE(readAll(detailsFile()), detailsBytes(others));
+    QCOMPARE(fileBytes(detailsFile()), detailsBytes(others));
 
     writeDetails({client("Brown", "B1")});
     drive_->prompts.answer(Answer::Ok);
     button(*window, "Delete_Existing_clients_details_button1")->click();
-    QCOMPARE(readAll(detailsFile()), detailsBytes({client("Brown", "B1")}));
+    QCOMPARE(fileBytes(detailsFile()), detailsBytes({client("Brown", "B1")}));
 }
 
 void ClientDetailsTest::new_appendsShowsFirstOfNameAndEnablesByArgument() {
@@ -365,7 +360,7 @@ void ClientDetailsTest::new_appendsShowsFirstOfNameAndEnablesByArgument() {
              QString("Do you really want to, CREATE, a new client's contact details !!!!"));
 
     ClientDetailsRecord added = client("Smith", "S2", "N/A");
-    QCOMPARE(readAll(detailsFile()), detailsBytes({client("Smith", "S1"), added}));
+    QCOMPARE(fileBytes(detailsFile()), detailsBytes({client("Smith", "S1"), added}));
     // The earlier record of the name is shown again, and Modify acts on it.
     QCOMPARE(edit(*window, "Noms_prison_no_Edit1")->text(), QString("S1"));
     QCOMPARE(edit(*window, "Record_Count_edit1")->text(), QString("1 of 2"));
@@ -377,7 +372,7 @@ void ClientDetailsTest::new_appendsShowsFirstOfNameAndEnablesByArgument() {
     button(*window, "Modify_Existing_Clients_details_button1")->click();
     ClientDetailsRecord first = client("Smith", "S1");
     first.home_county = "Kent";
-    QCOMPARE(readAll(detailsFile()), detailsBytes({first, added}));
+    QCOMPARE(fileBytes(detailsFile()), detailsBytes({first, added}));
 
     // The next activation enables all four again.
     comeBackTo(*window);
@@ -411,7 +406,7 @@ void ClientDetailsTest::new_createsMissingFile_cancelWritesNothing() {
     ClientDetailsRecord expected;
     expected.client_name = "Smith";
     expected.noms_number = "S1";
-    QCOMPARE(readAll(detailsFile()), detailsBytes({expected}));
+    QCOMPARE(fileBytes(detailsFile()), detailsBytes({expected}));
     QCOMPARE(edit(*window, "Record_Count_edit1")->text(), QString("1 of 1"));
 }
 
@@ -429,7 +424,7 @@ void ClientDetailsTest::commands_unstorableCharacter_refusedBeforeWriting() {
                  QString::fromUtf8("The character \"Ł\" in the Home Address (Town) box can not be "
                                    "stored in the client's contact details. Nothing has been "
                                    "saved, please change it !!!!"));
-        QCOMPARE(readAll(detailsFile()), detailsBytes(records));
+        QCOMPARE(fileBytes(detailsFile()), detailsBytes(records));
     }
     // Windows-1252 letters are stored as their single bytes.
     edit(*window, "Home_Address_town_edit1")->setText(QString::fromUtf8("Zürich €"));
@@ -437,7 +432,7 @@ void ClientDetailsTest::commands_unstorableCharacter_refusedBeforeWriting() {
     button(*window, "Modify_Existing_Clients_details_button1")->click();
     ClientDetailsRecord expected = records[0];
     expected.home_town = "Z\xFCrich \x80";
-    QCOMPARE(readAll(detailsFile()), detailsBytes({expected}));
+    QCOMPARE(fileBytes(detailsFile()), detailsBytes({expected}));
 }
 
 void ClientDetailsTest::sendEmail_opensEncodedAddress() {
@@ -512,14 +507,14 @@ void ClientDetailsTest::firstClientContact_emptiesReadsNothing_NewAppendsAndClos
     drive_->prompts.answer(Answer::Cancel);
     button(form, "New_Clients_contact_details_button1")->click();
     QVERIFY(form.isVisible());
-    QCOMPARE(readAll(detailsFile()), detailsBytes({client("Smith", "S1")}));
+    QCOMPARE(fileBytes(detailsFile()), detailsBytes({client("Smith", "S1")}));
 
     drive_->prompts.answer(Answer::Yes);
     button(form, "New_Clients_contact_details_button1")->click();
     QVERIFY(!form.isVisible());
     ClientDetailsRecord jones;
     jones.client_name = "Jones";
-    QCOMPARE(readAll(detailsFile()), detailsBytes({client("Smith", "S1"), jones}));
+    QCOMPARE(fileBytes(detailsFile()), detailsBytes({client("Smith", "S1"), jones}));
 
     // F3 leaves it too, writing nothing.
     activate(*other_);
@@ -527,7 +522,7 @@ void ClientDetailsTest::firstClientContact_emptiesReadsNothing_NewAppendsAndClos
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QTest::keyClick(&form, Qt::Key_F3);
     QVERIFY(!form.isVisible());
-    QCOMPARE(readAll(detailsFile()), detailsBytes({client("Smith", "S1"), jones}));
+    QCOMPARE(fileBytes(detailsFile()), detailsBytes({client("Smith", "S1"), jones}));
 }
 
 QTEST_MAIN(ClientDetailsTest)

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <fstream>
 
 #include "TestDrive.h"
@@ -177,6 +178,11 @@ void SideWindowsTest::keywordSearch_withOutsideProgram_showsDisclaimerThenNotice
              (LaunchCall{LaunchCall::Kind::OpenWith, "r:\\astrogrep\\astrogrep.exe", ""}));
     QPointer<LoadingNotice> notice = disclaimer->findChild<LoadingNotice*>();
     QVERIFY(notice && notice->isVisible());
+    // Ten dots at the notice's pace, then it closes; the test runs the same
+    // countdown on a shortened timer.
+    auto* countdown = notice->findChild<QTimer*>(QStringLiteral("Timer1"));
+    QCOMPARE(countdown->interval(), 240);
+    countdown->setInterval(1);
     QTRY_COMPARE_WITH_TIMEOUT(notice ? notice->ticks() : 10, 10, 5000);
     QCOMPARE(notice ? notice->windowTitle() : QString("AstroGrep Loading.........."),
              QString("AstroGrep Loading.........."));

@@ -16,19 +16,13 @@
 #include "platform/FileAttributes.h"
 #include "store/CaseRegister.h"
 #include "store/WorkingFiles.h"
+#include "store/tests/StoreTestSupport.h"
 
 using namespace vantor;
 using namespace vantor::editor;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string fileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 class TempFolder {
 public:
@@ -148,12 +142,12 @@ protected:
 };
 
 TEST_F(StampTest, RewritesOnlyTheModifiedStampOfTheHandedOffRecord) {
-    const std::string before = fileBytes(registerPath());
+    const std::string before = store::testing::readBytes(registerPath());
     store::CaseRecord written;
     ASSERT_EQ(stampRecord(folder.path(), {"1", "Letter", "R:\\Letter.doc.txt", "Document"},
                           "a-very-long-name", now, &written),
               StampResult::Stamped);
-    const std::string after = fileBytes(registerPath());
+    const std::string after = store::testing::readBytes(registerPath());
     ASSERT_EQ(after.size(), before.size());
     const store::CaseRecord record = store::CaseRegister(folder.path()).readOne(1);
     EXPECT_EQ(record.modified_by, "a-very-lon");
@@ -167,19 +161,19 @@ TEST_F(StampTest, RewritesOnlyTheModifiedStampOfTheHandedOffRecord) {
 }
 
 TEST_F(StampTest, RefusesARecordNumberThatNoLongerNamesTheTitle) {
-    const std::string before = fileBytes(registerPath());
+    const std::string before = store::testing::readBytes(registerPath());
     EXPECT_EQ(stampRecord(folder.path(), {"0", "Letter", "R:\\Letter.doc.txt", "Document"},
                           "jsmith", now),
               StampResult::RecordChanged);
-    EXPECT_EQ(fileBytes(registerPath()), before);
+    EXPECT_EQ(store::testing::readBytes(registerPath()), before);
 }
 
 TEST_F(StampTest, ABadNumberOrAMissingRecordStopsWithAnError) {
-    const std::string before = fileBytes(registerPath());
+    const std::string before = store::testing::readBytes(registerPath());
     EXPECT_THROW(stampRecord(folder.path(), {"x1", "Letter", "", ""}, "jsmith", now),
                  ConversionError);
     EXPECT_THROW(stampRecord(folder.path(), {"7", "Letter", "", ""}, "jsmith", now), FileError);
-    EXPECT_EQ(fileBytes(registerPath()), before);
+    EXPECT_EQ(store::testing::readBytes(registerPath()), before);
 }
 
 TEST_F(StampTest, TheHandOffIsTakenOnceAndDeleted) {

@@ -86,6 +86,12 @@ private:
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
     }
+    // The pause between lines is the window's timer (the tests above check
+    // its interval for each rate); the reading tests shorten it so that they
+    // wait on the order of events, not on real pauses.
+    static void shortenLinePauses(ReadAloudWindow& window) {
+        window.findChild<QTimer*>("Timer1")->setInterval(1);
+    }
     QStringList spoken() const { return richtext::speechLogLines(logPath_); }
     QPushButton* readButton(ReadAloudWindow& w) { return w.findChild<QPushButton*>("BitBtn1"); }
     bool handOffExists() const {
@@ -211,6 +217,7 @@ void ReadAloudWindowTest::reading_speaksOnlyWordedLinesInOrderThenStartsOver() {
     handOff();
     auto window = start();
     showAndActivate(*window);
+    shortenLinePauses(*window);
     QPushButton* button = readButton(*window);
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(button->text(), "&Read Stop");
@@ -235,6 +242,7 @@ void ReadAloudWindowTest::reading_startsAtTheLineClickedInto() {
     handOff();
     auto window = start();
     showAndActivate(*window);
+    shortenLinePauses(*window);
     QTextCursor cursor = window->notes()->textCursor();
     cursor.setPosition(window->notes()->toPlainText().indexOf("at the last") + 2);
     window->notes()->setTextCursor(cursor);
@@ -260,8 +268,9 @@ void ReadAloudWindowTest::rateChosenWhileReading_nextLineAtNewRateAndFileRewritt
     QCOMPARE(store::readSetting(drive_->folder(), store::kVoiceRate),
              std::optional<std::string>("-2"));
     QCOMPARE(window->findChild<QTimer*>("Timer1")->interval(), 1750);
+    shortenLinePauses(*window);
 
-    QTRY_COMPARE_WITH_TIMEOUT(readButton(*window)->text(), "&Read Aloud", 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(readButton(*window)->text(), "&Read Aloud", 5000);
     QCOMPARE(spoken(),
              (QStringList{"-6\tFirst line", QString::fromUtf8("-2\tCafé at the last line")}));
 }

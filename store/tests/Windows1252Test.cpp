@@ -53,6 +53,10 @@ TEST(Windows1252, utf8BothWays) {
                             "\xC5\x81" /* L stroke */, "\xF0\x9F\x98\x80" /* emoji */}) {
         EXPECT_EQ(utf8ToWindows1252(bad), std::nullopt) << bad;
     }
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
+    EXPECT_EQ(utf8ToWindows1252(windows1252ToUtf8(all)), all);
 }
 
 }  // namespace

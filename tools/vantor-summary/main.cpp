@@ -3,7 +3,7 @@
 // program prints. Drive R: is FOLDER unless VANTORWICK_R says otherwise.
 // Status 0 written, 1 failed (one line on standard error), 2 usage.
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <cstdio>
 #include <exception>
 
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("VANTORWICK_R"))
         qputenv("VANTORWICK_R", argv[1]);
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     try {
         const vantor::app::SummaryExport result = vantor::app::exportSummaryPdf(
             QString::fromLocal8Bit(argv[1]).toStdString(), QString::fromLocal8Bit(argv[2]),

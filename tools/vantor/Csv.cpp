@@ -1,16 +1,6 @@
 #include "tools/vantor/Csv.h"
 
-#include "store/Windows1252.h"
-
 namespace vantor::tools {
-
-std::string windows1252ToUtf8(std::string_view bytes) {
-    return store::windows1252ToUtf8(bytes);
-}
-
-std::optional<std::string> utf8ToWindows1252(std::string_view utf8) {
-    return store::utf8ToWindows1252(utf8);
-}
 
 std::string csvField(std::string_view utf8, CsvCells cells) {
     std::string guarded;

@@ -9,16 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "store/Windows1252.h"
+
 namespace vantor::tools {
 
-// Every one of the 256 bytes has a character: 0x80-0x9F as Windows-1252 maps
-// them, the five bytes it leaves undefined as the C1 controls of the same
-// value, the rest as Latin-1.
-std::string windows1252ToUtf8(std::string_view bytes);
-
-// The reverse, for text typed on the command line; nothing when a character
-// has no Windows-1252 form (it could not be stored).
-std::optional<std::string> utf8ToWindows1252(std::string_view utf8);
+// The data files' Windows-1252 bytes as UTF-8 and back: the store's one
+// conversion.
+using store::utf8ToWindows1252;
+using store::windows1252ToUtf8;
 
 // Safe cells cannot run in a spreadsheet: one that begins with '=', '+', '-',
 // '@', TAB or CR (a formula to Excel and LibreOffice) gets a leading
