@@ -38,6 +38,7 @@
 #include "platform/Programs.h"
 #include "richtext/Ansi.h"
 #include "richtext/ErrorHandler.h"
+#include "richtext/LineReader.h"
 #include "richtext/LinkHook.h"
 #include "richtext/NotesEdit.h"
 #include "richtext/Rtf.h"
@@ -134,7 +135,22 @@ void CaseNotesEditor::buildWindow() {
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &CaseNotesEditor::readNextLine);
+    connect(Timer1, &QTimer::timeout, this, richtext::reportingErrors(this, &CaseNotesEditor::readNextLine));
+    // The window takes no input while a line is spoken, as it did when
+    // speaking held up its thread; it keeps painting.
+    speaker_ = new richtext::AsyncSpeaker(this);
+    speaker_->setBlocksInput(true);
+    connect(speaker_, &richtext::AsyncSpeaker::spoken, this,
+            richtext::reportingErrors(this, &CaseNotesEditor::lineSpoken));
+    connect(speaker_, &richtext::AsyncSpeaker::failed, this, [this](const QString& reason) {
+        const bool reading = lineBeingSpoken_.has_value();
+        lineBeingSpoken_.reset();
+        richtext::runReportingErrors([&] {
+            if (reading)
+                stopReading();
+            throw richtext::SpeechUnavailable(reason.toStdString());
+        });
+    });
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(100);
@@ -469,10 +485,9 @@ void CaseNotesEditor::changeEvent(QEvent* event) {
 }
 
 void CaseNotesEditor::onActivated() {
-    voice_.reset();
     speechFailure_.clear();
     try {
-        voice_ = std::make_unique<richtext::SpeechVoice>();
+        speaker_->renewVoice();
     } catch (const richtext::SpeechUnavailable& failure) {
         speechFailure_ = QString::fromStdString(failure.what());
     }
@@ -678,6 +693,8 @@ void CaseNotesEditor::scrollLines(int lines) {
 }
 
 void CaseNotesEditor::readNextLine() {
+    if (speaker_->busy())
+        return;
     const QTextDocument& document = *AddictRichEdit1->document();
     int line = readingLine();
     const std::optional<DisplayLine> shown = lines_->line(line);
@@ -688,16 +705,29 @@ void CaseNotesEditor::readNextLine() {
         AddictRichEdit1->setFocus();
         if (step.speak) {
             Timer1->stop();
-            if (!voice_) {
+            if (!speaker_->hasVoice()) {
                 stopReading();
                 throw richtext::SpeechUnavailable(speechFailure_.toStdString());
             }
-            voice_->setRate(speechRate_);
-            richtext::speakKeepingWindowsPainted(*voice_, text);
-            Timer1->start();
+            lineBeingSpoken_ = LineBeingSpoken{line, step.scrollsAfter};
+            speaker_->speak(text, speechRate_);
+            return;  // lineSpoken() goes on
         }
     }
-    scrollLines(step.scrollsAfter);
+    finishLine(line, step.scrollsAfter);
+}
+
+void CaseNotesEditor::lineSpoken() {
+    if (!lineBeingSpoken_)
+        return;  // a selection was read
+    const LineBeingSpoken done = *lineBeingSpoken_;
+    lineBeingSpoken_.reset();
+    Timer1->start();
+    finishLine(done.line, done.scrollsAfter);
+}
+
+void CaseNotesEditor::finishLine(int line, int scrollsAfter) {
+    scrollLines(scrollsAfter);
     readingFrom_.reset();
     readingLine_ = line + 1;
     if (readingLine_ == lines_->count()) {
@@ -724,11 +754,10 @@ void CaseNotesEditor::readSelected() {
     Memo1->clear();
     AddictRichEdit1->copy();
     Memo1->setPlainText(QApplication::clipboard()->text());
-    if (!voice_) {
+    if (!speaker_->hasVoice()) {
         throw richtext::SpeechUnavailable(speechFailure_.toStdString());
     }
-    voice_->setRate(speechRate_);
-    richtext::speakKeepingWindowsPainted(*voice_, Memo1->toPlainText());
+    speaker_->speak(Memo1->toPlainText(), speechRate_);
 }
 
 void CaseNotesEditor::openPhysicalFile() {

@@ -29,7 +29,7 @@ class QToolButton;
 
 namespace vantor::richtext {
 class NotesEdit;
-class SpeechVoice;
+class AsyncSpeaker;
 }  // namespace vantor::richtext
 
 namespace vantor::app {
@@ -79,6 +79,7 @@ public:
     void readAloud();
     void readNextLine();
     void readSelected();
+    richtext::AsyncSpeaker& speaker() const { return *speaker_; }
     void openPhysicalFile();
     void countWords();
     void printNotes();
@@ -120,6 +121,8 @@ private:
     void showLineAndColumn();
     void selectDisplayLine(int line);
     void scrollLines(int lines);
+    void finishLine(int line, int scrollsAfter);
+    void lineSpoken();
     void setMargins();
     void closeFind();
     void endProgram();
@@ -141,8 +144,14 @@ private:
     int speechRate_ = 1;
     QString browserProgram_;
     QString documentName_ = QStringLiteral("Untitled");
-    std::unique_ptr<richtext::SpeechVoice> voice_;
+    richtext::AsyncSpeaker* speaker_ = nullptr;
     QString speechFailure_;
+    // The reading step that goes on when the line being spoken is done.
+    struct LineBeingSpoken {
+        int line;
+        int scrollsAfter;
+    };
+    std::optional<LineBeingSpoken> lineBeingSpoken_;
     int readingLine_ = 0;
     std::optional<int> readingFrom_;  // caret position whose line is the reading line
     bool updating_ = false;

@@ -1,6 +1,8 @@
 #include "richtext/LineReader.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -168,6 +170,7 @@ AsyncSpeaker::~AsyncSpeaker() {
 }
 
 void AsyncSpeaker::renewVoice() {
+    voice_.reset();  // a service that is gone now is not used again
     voice_ = std::make_shared<SpeechVoice>();
 }
 
@@ -180,10 +183,33 @@ void AsyncSpeaker::speakWithVoice(SpeechVoice& voice, const QString& text, int r
     voice.speak(text);
 }
 
+bool AsyncSpeaker::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        return true;
+    default:
+        return QObject::eventFilter(watched, event);
+    }
+}
+
 bool AsyncSpeaker::speak(const QString& text, int rate) {
     if (busy_)
         return false;
     busy_ = true;
+    if (blocksInput_ && QCoreApplication::instance() != nullptr)
+        QCoreApplication::instance()->installEventFilter(this);
     QMetaObject::invokeMethod(
         worker_.get(),
         [this, voice = voice_, utterance = utterance_, text, rate] {
@@ -200,6 +226,8 @@ bool AsyncSpeaker::speak(const QString& text, int rate) {
                 this,
                 [this, error] {
                     busy_ = false;
+                    if (QCoreApplication::instance() != nullptr)
+                        QCoreApplication::instance()->removeEventFilter(this);
                     if (error.isEmpty())
                         emit spoken();
                     else

@@ -86,6 +86,13 @@ public:
     void setUtterance(Utterance utterance);
     static void speakWithVoice(SpeechVoice& voice, const QString& text, int rate);
 
+    // While a text is spoken the program's windows keep painting but take no
+    // mouse or key input, for windows that must not be used meanwhile.
+    void setBlocksInput(bool blocks) { blocksInput_ = blocks; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     void spoken();
     void failed(const QString& reason);
@@ -96,6 +103,7 @@ private:
     std::shared_ptr<SpeechVoice> voice_;
     Utterance utterance_;
     bool busy_ = false;
+    bool blocksInput_ = false;
 };
 
 // Speaks parts of a text one after another, each marked while it is spoken.

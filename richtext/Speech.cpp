@@ -3,9 +3,7 @@
 #include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
-#include <QEventLoop>
 #include <QFile>
-#include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -216,28 +214,6 @@ int SpeechVoice::wordsPerMinute(int rate) {
 
 void SpeechVoice::speak(const QString& text) {
     speechBackEnd().speak(text, rate_);
-}
-
-void speakKeepingWindowsPainted(SpeechVoice& voice, const QString& text) {
-    // The engine blocks for the whole utterance; on its own thread it leaves
-    // this one free to repaint. Input waits, as the caller's window does not
-    // respond until the text has been spoken.
-    std::exception_ptr failure;
-    std::unique_ptr<QThread> speaker(QThread::create([&] {
-        try {
-            voice.speak(text);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }));
-    QEventLoop loop;
-    QObject::connect(speaker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    speaker->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    speaker->wait();
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
 }
 
 }  // namespace vantor::richtext

@@ -86,8 +86,4 @@ private:
     int rate_ = 0;
 };
 
-// Speaks and returns when the text has been spoken, like speak(), but the
-// program's windows keep painting meanwhile; they take no input until then.
-void speakKeepingWindowsPainted(SpeechVoice& voice, const QString& text);
-
 }  // namespace vantor::richtext

@@ -38,6 +38,7 @@ class QPushButton;
 class QTimer;
 
 namespace vantor::richtext {
+class AsyncSpeaker;
 class NotesEdit;
 }  // namespace vantor::richtext
 
@@ -264,6 +265,7 @@ private:
     // Shows the notes and stamps the case-notes editor saved for the shown record.
     void refreshAfterCompanionEdit();
     std::optional<CompanionEditWatch> companionEdit_;
+    richtext::AsyncSpeaker* selectionSpeaker_ = nullptr;  // made when first used
 
     const GateState& gate_;
     AccessLevel level_;

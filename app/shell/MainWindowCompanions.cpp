@@ -19,6 +19,8 @@
 #include "platform/FileAttributes.h"
 #include "platform/Launcher.h"
 #include "richtext/Ansi.h"
+#include "richtext/ErrorHandler.h"
+#include "richtext/LineReader.h"
 #include "richtext/NotesEdit.h"
 #include "richtext/Prompts.h"
 #include "richtext/Speech.h"
@@ -199,9 +201,22 @@ void MainWindow::speakSelection() {
     if (filetitleedit1->text().isEmpty() || notes->document()->isEmpty()) {
         return;
     }
-    richtext::SpeechVoice voice;
+    if (selectionSpeaker_ == nullptr) {
+        // The window takes no input while the selection is spoken; it keeps
+        // painting.
+        selectionSpeaker_ = new richtext::AsyncSpeaker(this);
+        selectionSpeaker_->setBlocksInput(true);
+        connect(selectionSpeaker_, &richtext::AsyncSpeaker::failed, this,
+                [](const QString& reason) {
+                    richtext::runReportingErrors(
+                        [&] { throw richtext::SpeechUnavailable(reason.toStdString()); });
+                });
+    }
+    if (selectionSpeaker_->busy())
+        return;
+    selectionSpeaker_->renewVoice();
     enterWorkingFolder();
-    voice.setRate(store::readSpeechRate(workingFolder_));
+    const int rate = store::readSpeechRate(workingFolder_);
     auto* memo = findChild<QPlainTextEdit*>(QStringLiteral("Memo2"));
     if (memo == nullptr) {
         memo = new QPlainTextEdit(this);
@@ -211,7 +226,7 @@ void MainWindow::speakSelection() {
     memo->clear();
     notes->copy();
     memo->setPlainText(QApplication::clipboard()->text());
-    richtext::speakKeepingWindowsPainted(voice, memo->toPlainText());
+    selectionSpeaker_->speak(memo->toPlainText(), rate);
 }
 
 void MainWindow::refreshAfterCompanionEdit() {

@@ -370,9 +370,12 @@ void CompanionsTest::speakSelection_speaksAndKeepsItOnTheClipboard() {
     }
     QVERIFY(read != nullptr);
     read->trigger();
-    QFile log(qEnvironmentVariable("VANTORWICK_SPEECH_LOG"));
-    QVERIFY(log.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(log.readAll()), QStringLiteral("-3\tMonday\n"));
+    // Spoken on the speech thread; the window takes no input meanwhile.
+    const auto logText = [] {
+        QFile log(qEnvironmentVariable("VANTORWICK_SPEECH_LOG"));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    };
+    QTRY_COMPARE(logText(), QStringLiteral("-3\tMonday\n"));
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Monday"));
     QCOMPARE(form->findChild<QPlainTextEdit*>("Memo2")->toPlainText(), QStringLiteral("Monday"));
 
@@ -384,8 +387,8 @@ void CompanionsTest::speakSelection_speaksAndKeepsItOnTheClipboard() {
             entry->trigger();
         }
     }
-    log.seek(0);
-    QCOMPARE(QString::fromUtf8(log.readAll()), QStringLiteral("-3\tMonday\n"));
+    QTest::qWait(50);
+    QCOMPARE(logText(), QStringLiteral("-3\tMonday\n"));
 }
 
 void CompanionsTest::activation_showsWhatTheEditorSaved() {

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QThread>
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolBar>
@@ -26,6 +27,7 @@
 #include "app/amendments/ReasonForAmendmentDialog.h"
 #include "editor/CaseNotesEditor.h"
 #include "editor/EditorWindows.h"
+#include "richtext/LineReader.h"
 #include "richtext/NotesEdit.h"
 #include "richtext/Rtf.h"
 #include "store/AmendmentLog.h"
@@ -61,6 +63,7 @@ private slots:
     void leave_withoutChanges();
     void leave_cancelInTheSaveQuestion_keepsEverything();
     void readAloud_speaksLineByLineAndStartsAgain();
+    void readAloud_theWindowTakesNoInputWhileALineIsSpoken();
     void readAloud_startsAtTheClickedLineOrTheGotoLine();
     void readSelected_speaksTheSelection();
     void gotoLine_selectsTheLineOrComplains();
@@ -109,6 +112,12 @@ private:
     }
     QLabel* statusPanel(CaseNotesEditor& editor, int n) {
         return editor.findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(n));
+    }
+    // One reading step; a line is spoken on the speech thread, and the next
+    // step waits for it.
+    static void readLine(CaseNotesEditor& editor) {
+        editor.readNextLine();
+        QTRY_VERIFY(!editor.speaker().busy());
     }
     QPushButton* readButton(CaseNotesEditor& editor) {
         return qobject_cast<QPushButton*>(editor.menuBar()->cornerWidget());
@@ -323,12 +332,12 @@ void CaseNotesEditorTest::readAloud_speaksLineByLineAndStartsAgain() {
     QVERIFY(button->styleSheet().contains("red"));
     QVERIFY(timer->isActive());
 
-    editor->readNextLine();
+    readLine(*editor);
     QCOMPARE(editor->notes()->textCursor().selectedText(), QStringLiteral("Hello there"));
-    editor->readNextLine();
+    readLine(*editor);
     QCOMPARE(editor->notes()->textCursor().selectedText(), QStringLiteral("_Heading"));
-    editor->readNextLine();
-    editor->readNextLine();
+    readLine(*editor);
+    readLine(*editor);
     QCOMPARE(speechLog(), QStringList{QStringLiteral("1\tHello there")});
     QCOMPARE(button->text(), QStringLiteral("Read Aloud"));
     QVERIFY(button->styleSheet().contains("blue"));
@@ -336,7 +345,7 @@ void CaseNotesEditorTest::readAloud_speaksLineByLineAndStartsAgain() {
     QCOMPARE(editor->readingLine(), 0);
 
     button->click();
-    editor->readNextLine();
+    readLine(*editor);
     QCOMPARE(speechLog().size(), 2);
     QCOMPARE(speechLog().last(), QStringLiteral("1\tHello there"));
 
@@ -344,6 +353,30 @@ void CaseNotesEditorTest::readAloud_speaksLineByLineAndStartsAgain() {
     button->click();
     QCOMPARE(button->text(), QStringLiteral("Read Aloud"));
     QCOMPARE(editor->notes()->textCursor().selectedText(), QStringLiteral("_Heading"));
+}
+
+void CaseNotesEditorTest::readAloud_theWindowTakesNoInputWhileALineIsSpoken() {
+    writeNotes(QStringLiteral("Hello there\nSecond line"));
+    handOff();
+    auto editor = makeEditor();
+    editor->speaker().setUtterance([](richtext::SpeechVoice& voice, const QString& text, int rate) {
+        QThread::msleep(400);
+        richtext::AsyncSpeaker::speakWithVoice(voice, text, rate);
+    });
+    QPushButton* button = readButton(*editor);
+    button->click();
+    editor->readNextLine();
+    QVERIFY(editor->speaker().busy());
+    const QString before = editor->notes()->toPlainText();
+    QTest::keyClicks(editor->notes(), QStringLiteral("xyz"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(editor->notes()->toPlainText(), before);
+    QCOMPARE(button->text(), QStringLiteral("Read Stop"));
+
+    QTRY_VERIFY(!editor->speaker().busy());
+    QCOMPARE(speechLog(), QStringList{QStringLiteral("1\tHello there")});
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(button->text(), QStringLiteral("Read Aloud"));
 }
 
 void CaseNotesEditorTest::readAloud_startsAtTheClickedLineOrTheGotoLine() {
@@ -355,14 +388,14 @@ void CaseNotesEditorTest::readAloud_startsAtTheClickedLineOrTheGotoLine() {
     cursor.setPosition(editor->notes()->document()->findBlockByNumber(4).position() + 1);
     editor->notes()->setTextCursor(cursor);
     readButton(*editor)->click();
-    editor->readNextLine();
+    readLine(*editor);
     QCOMPARE(speechLog().last(), QStringLiteral("-2\tfive"));
 
     readButton(*editor)->click();
     editor->gotoLineForm().lineEdit()->setText(QStringLiteral("2"));
     readButton(*editor)->click();
     QVERIFY(editor->gotoLineForm().lineEdit()->text().isEmpty());
-    editor->readNextLine();
+    readLine(*editor);
     QCOMPARE(speechLog().last(), QStringLiteral("-2\ttwo"));
 }
 
@@ -374,6 +407,7 @@ void CaseNotesEditorTest::readSelected_speaksTheSelection() {
     cursor.setPosition(7, QTextCursor::KeepAnchor);
     editor->notes()->setTextCursor(cursor);
     editor->readSelected();
+    QTRY_VERIFY(!editor->speaker().busy());
     QCOMPARE(speechLog(), QStringList{QStringLiteral("1\tHearing")});
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Hearing"));
 }
