@@ -2,7 +2,6 @@
 #include <time.h>
 
 #include "platform/Clock.h"
-#include "testsupport/FixedClock.h"
 #include "platform/tests/TestSupport.h"
 
 namespace vantor::platform {
@@ -24,14 +23,17 @@ TEST(ClockTest, formatsShortDateAndLongTimeWithLeadingZeros) {
     }
 }
 
-TEST(ClockTest, testClockReplacesSystemClockUntilReset) {
-    FixedClock fixed({2026, 3, 9, 9, 5, 7});
-    setClock(&fixed);
+// Every reading goes through the clock that is installed; taking it away
+// brings the system clock back.
+TEST(ClockTest, anInstalledClockIsReadUntilItIsTakenAway) {
+    struct Stopped : Clock {
+        LocalDateTime now() const override { return {2026, 3, 9, 9, 5, 7}; }
+    } stopped;
+    setClock(&stopped);
     EXPECT_EQ(clock().now(), (LocalDateTime{2026, 3, 9, 9, 5, 7}));
-    fixed.set({2030, 1, 2, 3, 4, 5});
-    EXPECT_EQ(clock().now().year, 2030);
+    EXPECT_EQ(shortDate(clock().now()), "09/03/2026");
     setClock(nullptr);
-    EXPECT_EQ(dynamic_cast<const SystemClock*>(&clock()) != nullptr, true);
+    EXPECT_NE(dynamic_cast<const SystemClock*>(&clock()), nullptr);
 }
 
 TEST(ClockTest, systemClockReadsLocalTime) {

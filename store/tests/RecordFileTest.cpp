@@ -194,22 +194,10 @@ TEST_F(RecordFileTest, replacementFlushesTheNewFileThenRenamesThenFlushesTheFold
     fill(3);
     FaultyFileSystem faulty;
     file.replaceWhole("refs.new", [](char*) { return true; });
-    std::vector<std::string> onDisk;  // the temporary file's name varies
-    std::string temporary;
-    for (const std::string& event : faulty.events) {
-        if (event.starts_with("write refs.new"))
-            temporary = event.substr(6);
-        if (temporary.empty())
-            continue;
-        std::string step = event;
-        if (const auto at = step.find(temporary); at != std::string::npos)
-            step.replace(at, temporary.size(), "TEMP");
-        if (onDisk.empty() || onDisk.back() != step)
-            onDisk.push_back(step);
-    }
     const std::string folderName = folder.path().filename().string();
-    EXPECT_EQ(onDisk, (std::vector<std::string>{"write TEMP", "sync TEMP", "rename TEMP refs.dat",
-                                                "sync folder " + folderName}));
+    EXPECT_EQ(faulty.replacementSteps("refs.new"),
+              (std::vector<std::string>{"write TEMP", "sync TEMP", "rename TEMP refs.dat",
+                                        "sync folder " + folderName}));
 }
 
 TEST_F(RecordFileTest, failedAppendOrRewriteLeavesTheFileByteForByte) {

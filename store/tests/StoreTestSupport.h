@@ -59,6 +59,26 @@ public:
     // "rename FROM TO", "sync folder NAME" (file names only).
     std::vector<std::string> events;
 
+    // The steps of one replacement from the first write of its temporary
+    // file (named `temporaryPrefix` and something unique), with that name
+    // as TEMP and repeated steps once.
+    std::vector<std::string> replacementSteps(const std::string& temporaryPrefix) const {
+        std::vector<std::string> steps;
+        std::string temporary;
+        for (const std::string& event : events) {
+            if (temporary.empty() && event.starts_with("write " + temporaryPrefix))
+                temporary = event.substr(6);
+            if (temporary.empty())
+                continue;
+            std::string step = event;
+            if (const auto at = step.find(temporary); at != std::string::npos)
+                step.replace(at, temporary.size(), "TEMP");
+            if (steps.empty() || steps.back() != step)
+                steps.push_back(step);
+        }
+        return steps;
+    }
+
     std::unique_ptr<File> open(const fs::path& path, OpenMode mode) override {
         return std::make_unique<FaultyFile>(real_.open(path, mode), path, *this);
     }
