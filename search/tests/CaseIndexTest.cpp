@@ -137,6 +137,22 @@ TEST_F(CaseIndexTest, readsAgainOnlyWhatChanged) {
     EXPECT_TRUE(case_.find("deposit").empty());
 }
 
+// A word processor may save text of the same length: the later time alone
+// says the file must be read again.
+TEST_F(CaseIndexTest, aSameLengthEditWithALaterTimeIsReadAgain) {
+    CaseIndex case_ = index();
+    case_.refresh();
+    const fs::path notes = drive / "Case/letter.doc.txt";
+    const auto before = fs::file_size(notes);
+    const auto written = fs::last_write_time(notes);
+    writeFile(notes, rtf("The landlord refused the roofer."));
+    ASSERT_EQ(fs::file_size(notes), before);
+    fs::last_write_time(notes, written + std::chrono::seconds(2));
+    EXPECT_EQ(case_.refresh().filesRead, 1);
+    EXPECT_EQ(case_.find("roofer").size(), 1u);
+    EXPECT_TRUE(case_.find("repair").empty());
+}
+
 TEST_F(CaseIndexTest, hitsFollowRecordsWhenTheRegisterChanges) {
     CaseIndex case_ = index();
     case_.refresh();
