@@ -135,7 +135,8 @@ void CaseNotesEditor::buildWindow() {
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, richtext::reportingErrors(this, &CaseNotesEditor::readNextLine));
+    connect(Timer1, &QTimer::timeout, this,
+            richtext::reportingErrors(this, &CaseNotesEditor::readNextLine));
     // The window takes no input while a line is spoken, as it did when
     // speaking held up its thread; it keeps painting.
     speaker_ = new richtext::AsyncSpeaker(this);
@@ -154,26 +155,31 @@ void CaseNotesEditor::buildWindow() {
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(100);
-    connect(Timer2, &QTimer::timeout, this, [this] {
+    connect(Timer2, &QTimer::timeout, this, richtext::reportingErrors([this] {
         if (isMinimized()) {
             Timer2->stop();
             closeFind();
         }
-    });
+    }));
     // The line and column follow the caret once the event that moved it is
     // done, so that typing in a long note does not count lines per key.
     statusTimer_ = new QTimer(this);
     statusTimer_->setSingleShot(true);
     statusTimer_->setInterval(0);
-    connect(statusTimer_, &QTimer::timeout, this, &CaseNotesEditor::showLineAndColumn);
+    connect(statusTimer_, &QTimer::timeout, this,
+            richtext::reportingErrors(this, &CaseNotesEditor::showLineAndColumn));
 
-    connect(BitBtn2, &QPushButton::clicked, this, &CaseNotesEditor::readAloud);
-    connect(AddictRichEdit1, &QTextEdit::cursorPositionChanged, this, [this] {
+    connect(BitBtn2, &QPushButton::clicked, this,
+            richtext::reportingErrors(this, &CaseNotesEditor::readAloud));
+    connect(AddictRichEdit1, &QTextEdit::cursorPositionChanged, this,
+            richtext::reportingErrors([this] {
         refreshFromSelection();
         readingFrom_ = AddictRichEdit1->textCursor().selectionStart();
-    });
+    }));
     connect(AddictRichEdit1, &QTextEdit::selectionChanged, this,
-            [this] { readingFrom_ = AddictRichEdit1->textCursor().selectionStart(); });
+            richtext::reportingErrors([this] {
+                readingFrom_ = AddictRichEdit1->textCursor().selectionStart();
+            }));
     connect(AddictRichEdit1->document(), &QTextDocument::modificationChanged, this,
             [this](bool modified) {
                 statusPanels_[1]->setText(modified ? QStringLiteral("Modified") : QString());
@@ -226,8 +232,10 @@ void CaseNotesEditor::buildToolBar() {
         toolButton(StandardToolBar, "SaveButton", QStringLiteral("Save"), QStringLiteral("Save"));
     QToolButton* printButton = toolButton(StandardToolBar, "PrintButton", QStringLiteral("Print"),
                                           QStringLiteral("Print"));
-    connect(saveButton, &QToolButton::clicked, this, &CaseNotesEditor::save);
-    connect(printButton, &QToolButton::clicked, this, &CaseNotesEditor::printNotes);
+    connect(saveButton, &QToolButton::clicked, this,
+            richtext::reportingErrors(this, &CaseNotesEditor::save));
+    connect(printButton, &QToolButton::clicked, this,
+            richtext::reportingErrors(this, &CaseNotesEditor::printNotes));
     StandardToolBar->addSeparator();
     auto* notes = AddictRichEdit1;
     const std::array<std::tuple<const char*, QString, void (QTextEdit::*)()>, 4> edits{{
@@ -258,8 +266,10 @@ void CaseNotesEditor::buildToolBar() {
     FontSize->setStatusTip(QStringLiteral("Select font size"));
     FontSize->setRange(1, 1638);
     StandardToolBar->addWidget(FontSize);
-    connect(FontName, &QComboBox::textActivated, this, &CaseNotesEditor::setFontName);
-    connect(FontSize, &QSpinBox::valueChanged, this, &CaseNotesEditor::setFontSize);
+    connect(FontName, &QComboBox::textActivated, this,
+            richtext::reportingErrors(this, &CaseNotesEditor::setFontName));
+    connect(FontSize, &QSpinBox::valueChanged, this,
+            richtext::reportingErrors(this, &CaseNotesEditor::setFontSize));
     StandardToolBar->addSeparator();
 
     BoldButton = toolButton(StandardToolBar, "BoldButton", QStringLiteral("B"),
@@ -269,7 +279,8 @@ void CaseNotesEditor::buildToolBar() {
     UnderlineButton = toolButton(StandardToolBar, "UnderlineButton", QStringLiteral("U"),
                                  QStringLiteral("Underline"), true);
     for (QToolButton* style : {BoldButton, ItalicButton, UnderlineButton}) {
-        connect(style, &QToolButton::clicked, this, &CaseNotesEditor::setStyle);
+        connect(style, &QToolButton::clicked, this,
+                richtext::reportingErrors(this, &CaseNotesEditor::setStyle));
     }
     StandardToolBar->addSeparator();
     // The alignment buttons carry the codes 0 (left), 2 (centre) and 1 (right).
@@ -282,17 +293,19 @@ void CaseNotesEditor::buildToolBar() {
     for (int code = 0; code < 3; ++code) {
         alignButtons_[static_cast<std::size_t>(code)]->setAutoExclusive(true);
         connect(alignButtons_[static_cast<std::size_t>(code)], &QToolButton::clicked, this,
-                [this, code] { setAlignment(code); });
+                richtext::reportingErrors([this, code] { setAlignment(code); }));
     }
     StandardToolBar->addSeparator();
     BulletsButton = toolButton(StandardToolBar, "BulletsButton", QStringLiteral("Bullets"),
                                QStringLiteral("Bullets"), true);
     BulletsButton->setStatusTip(QStringLiteral("Enter bullet mode"));
-    connect(BulletsButton, &QToolButton::clicked, this, &CaseNotesEditor::setBullets);
+    connect(BulletsButton, &QToolButton::clicked, this,
+            richtext::reportingErrors(this, &CaseNotesEditor::setBullets));
     BitBtn1 = new QPushButton(QStringLiteral("&Font"), StandardToolBar);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     StandardToolBar->addWidget(BitBtn1);
-    connect(BitBtn1, &QPushButton::clicked, this, &CaseNotesEditor::chooseFont);
+    connect(BitBtn1, &QPushButton::clicked, this,
+            richtext::reportingErrors(this, &CaseNotesEditor::chooseFont));
 }
 
 void CaseNotesEditor::buildMenus() {
@@ -302,23 +315,26 @@ void CaseNotesEditor::buildMenus() {
     menuEntry(file, "FileNewItem", QStringLiteral("&New"))->setEnabled(false);
     menuEntry(file, "FileOpenItem", QStringLiteral("&Open..."))->setEnabled(false);
     connect(menuEntry(file, "OpenPhysicalFile1", QStringLiteral("Open Physical File")),
-            &QAction::triggered, this, &CaseNotesEditor::openPhysicalFile);
+            &QAction::triggered, this,
+            richtext::reportingErrors(this, &CaseNotesEditor::openPhysicalFile));
     connect(menuEntry(file, "FileSaveItem", QStringLiteral("&Save"), QKeySequence::Save),
-            &QAction::triggered, this, &CaseNotesEditor::save);
+            &QAction::triggered, this, richtext::reportingErrors(this, &CaseNotesEditor::save));
     menuEntry(file, "FileSaveAsItem", QStringLiteral("Save &As..."))->setEnabled(false);
     connect(menuEntry(file, "FilePrintItem", QStringLiteral("&Print"),
                       QKeySequence(Qt::CTRL | Qt::Key_P)),
-            &QAction::triggered, this, &CaseNotesEditor::printNotes);
+            &QAction::triggered, this,
+            richtext::reportingErrors(this, &CaseNotesEditor::printNotes));
     connect(
         menuEntry(file, "FileExitItem", QStringLiteral("E&xit"), QKeySequence(Qt::ALT | Qt::Key_X)),
-        &QAction::triggered, this, [this] { leave(false); });
+        &QAction::triggered, this, richtext::reportingErrors([this] { leave(false); }));
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("Edit1"));
     connect(menuEntry(edit, "FindNewSearch1", QStringLiteral("Find (New Search)")),
-            &QAction::triggered, this, &CaseNotesEditor::findFromMenu);
+            &QAction::triggered, this,
+            richtext::reportingErrors(this, &CaseNotesEditor::findFromMenu));
     connect(menuEntry(edit, "GotoLine1", QStringLiteral("Goto Line")), &QAction::triggered, this,
-            &CaseNotesEditor::showGotoLine);
+            richtext::reportingErrors(this, &CaseNotesEditor::showGotoLine));
     undoAction_ = menuEntry(edit, "EditUndoItem", QStringLiteral("&Undo"));
     cutAction_ = menuEntry(edit, "EditCutItem", QStringLiteral("Cu&t"));
     copyAction_ = menuEntry(edit, "EditCopyItem", QStringLiteral("&Copy"));
@@ -332,9 +348,9 @@ void CaseNotesEditor::buildMenus() {
     connect(menuEntry(edit, "EditClearAllItem", QStringLiteral("Clear (All)")), &QAction::triggered,
             notes, &QTextEdit::clear);
     connect(menuEntry(edit, "EditFontItem", QStringLiteral("&Font...")), &QAction::triggered, this,
-            &CaseNotesEditor::chooseFont);
+            richtext::reportingErrors(this, &CaseNotesEditor::chooseFont));
     connect(menuEntry(edit, "InsertLink1", QStringLiteral("Insert Link")), &QAction::triggered,
-            this, &CaseNotesEditor::showInsertLink);
+            this, richtext::reportingErrors(this, &CaseNotesEditor::showInsertLink));
     undoAction_->setEnabled(false);
     cutAction_->setEnabled(false);
     copyAction_->setEnabled(false);
@@ -361,7 +377,7 @@ void CaseNotesEditor::buildMenus() {
         menu.setObjectName(QStringLiteral("PopupMenu1"));
         const auto add = [&menu, this](const QString& caption, auto handler) {
             QAction* entry = menu.addAction(caption);
-            connect(entry, &QAction::triggered, this, handler);
+            connect(entry, &QAction::triggered, this, richtext::reportingErrors(handler));
             return entry;
         };
         add(QStringLiteral("Find"), [this] { findFromPopup(); });
@@ -369,7 +385,7 @@ void CaseNotesEditor::buildMenus() {
         for (const richtext::FormatColour& colour : richtext::kRemoveFormatColours) {
             const QColor rgb = QColor::fromRgb(colour.rgb);
             connect(removeFormat->addAction(QLatin1String(colour.caption)), &QAction::triggered,
-                    this, [this, rgb] { recolour(rgb); });
+                    this, richtext::reportingErrors([this, rgb] { recolour(rgb); }));
         }
         add(QStringLiteral("Goto Line"), [this] { showGotoLine(); });
         add(QStringLiteral("Word Count"), [this] { countWords(); });

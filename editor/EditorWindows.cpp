@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "platform/Paths.h"
+#include "richtext/ErrorHandler.h"
 #include "richtext/NotesEdit.h"
 #include "richtext/Prompts.h"
 
@@ -58,11 +59,11 @@ GotoLineWindow::GotoLineWindow(QWidget* parent) : QWidget(parent, kToolWindow) {
     layout->addWidget(of);
     layout->addWidget(total_);
     layout->addWidget(go);
-    connect(go, &QPushButton::clicked, this, [this] {
+    connect(go, &QPushButton::clicked, this, richtext::reportingErrors([this] {
         if (onGoto) {
             onGoto(edit_->text());
         }
-    });
+    }));
     connect(edit_, &QLineEdit::returnPressed, go, &QPushButton::click);
     adjustSize();
     centreOnDesktop(this);
@@ -93,18 +94,18 @@ NoFurtherSearchResults::NoFurtherSearchResults(QWidget* parent)
     layout->addWidget(text, 0, 0, 1, 2);
     layout->addWidget(close, 1, 0);
     layout->addWidget(again, 1, 1);
-    connect(close, &QPushButton::clicked, this, [this] {
+    connect(close, &QPushButton::clicked, this, richtext::reportingErrors([this] {
         hide();
         if (onClose) {
             onClose();
         }
-    });
-    connect(again, &QPushButton::clicked, this, [this] {
+    }));
+    connect(again, &QPushButton::clicked, this, richtext::reportingErrors([this] {
         hide();
         if (onNewSearch) {
             onNewSearch();
         }
-    });
+    }));
 }
 
 void NoFurtherSearchResults::changeEvent(QEvent* event) {
@@ -141,9 +142,11 @@ InsertLinkWindow::InsertLinkWindow(QWidget* parent) : QWidget(parent, kToolWindo
     layout->addWidget(browseButton, 2, 0);
     layout->addWidget(add, 2, 1);
     layout->addWidget(cancel, 2, 2);
-    connect(browseButton, &QPushButton::clicked, this, &InsertLinkWindow::browse);
-    connect(add, &QPushButton::clicked, this, &InsertLinkWindow::addLink);
-    connect(cancel, &QPushButton::clicked, this, &QWidget::hide);
+    connect(browseButton, &QPushButton::clicked, this,
+            richtext::reportingErrors(this, &InsertLinkWindow::browse));
+    connect(add, &QPushButton::clicked, this,
+            richtext::reportingErrors(this, &InsertLinkWindow::addLink));
+    connect(cancel, &QPushButton::clicked, this, richtext::reportingErrors(this, &QWidget::hide));
     resize(520, 200);
 }
 
@@ -190,7 +193,7 @@ WordCountWindow::WordCountWindow(QWidget* parent) : QWidget(parent, kToolWindow)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(counts_);
     layout->addWidget(close);
-    connect(close, &QPushButton::clicked, this, &QWidget::hide);
+    connect(close, &QPushButton::clicked, this, richtext::reportingErrors(this, &QWidget::hide));
 }
 
 void WordCountWindow::showCounts(const WordCounts& counts, bool ofSelection) {
@@ -228,7 +231,7 @@ AboutWindow::AboutWindow(QWidget* parent)
     layout->addWidget(new QLabel(QStringLiteral("Memory in Use: 0"), this));
     QPushButton* ok = button(this, "OKButton", QStringLiteral("OK"));
     layout->addWidget(ok);
-    connect(ok, &QPushButton::clicked, this, &QWidget::hide);
+    connect(ok, &QPushButton::clicked, this, richtext::reportingErrors(this, &QWidget::hide));
 }
 
 // Ruler: 4/3 pixels per point, a 6-pixel gutter; conversions truncate.

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <functional>
+#include <utility>
 
 namespace vantor::richtext {
 
@@ -20,9 +21,12 @@ auto reportingErrors(Command command) {
     return [command] { runReportingErrors(command); };
 }
 
-template <typename Object>
-auto reportingErrors(Object* object, void (Object::*slot)()) {
-    return reportingErrors([object, slot] { (object->*slot)(); });
+// The same for a member function, with the signal's arguments.
+template <typename Receiver, typename Object, typename Result, typename... Args>
+auto reportingErrors(Receiver* object, Result (Object::*slot)(Args...)) {
+    return [object, slot](Args... args) {
+        runReportingErrors([&] { (object->*slot)(std::forward<Args>(args)...); });
+    };
 }
 
 // The application object of every windowed program: each event handler runs

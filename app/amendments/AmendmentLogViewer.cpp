@@ -12,6 +12,7 @@
 #include "app/common/FormActivation.h"
 #include "platform/Paths.h"
 #include "richtext/Ansi.h"
+#include "richtext/ErrorHandler.h"
 #include "richtext/LinkHook.h"
 #include "richtext/NotesEdit.h"
 #include "richtext/Prompts.h"
@@ -55,12 +56,16 @@ AmendmentLogViewer::AmendmentLogViewer(AmendmentViewerSource source, QWidget* pa
         buttons->addWidget(button);
         return button;
     };
-    connect(add("Print_BitBtn1", "Print"), &QPushButton::clicked, this, [this] { printLog(); });
-    connect(add("Save_BitBtn1", "Save"), &QPushButton::clicked, this, [this] { saveLog(); });
+    connect(add("Print_BitBtn1", "Print"), &QPushButton::clicked, this,
+            richtext::reportingErrors([this] { printLog(); }));
+    connect(add("Save_BitBtn1", "Save"), &QPushButton::clicked, this,
+            richtext::reportingErrors([this] { saveLog(); }));
     toggle_ = add("Display_All_Logs_BitBtn1", "Display All Logs");
-    connect(toggle_, &QPushButton::clicked, this, [this] { showAllLogs(); });
+    connect(toggle_, &QPushButton::clicked, this,
+            richtext::reportingErrors([this] { showAllLogs(); }));
     close_ = add("Close_BitBtn1", "Close");
-    connect(close_, &QPushButton::clicked, this, [this] { closeViewer(); });
+    connect(close_, &QPushButton::clicked, this,
+            richtext::reportingErrors([this] { closeViewer(); }));
 
     setFixedSize(900, 640);
     if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -14,6 +14,7 @@
 #include "app/common/FormActivation.h"
 #include "platform/Logon.h"
 #include "richtext/Ansi.h"
+#include "richtext/ErrorHandler.h"
 #include "richtext/NotesEdit.h"
 #include "richtext/Prompts.h"
 #include "richtext/SpellingSupport.h"
@@ -144,7 +145,8 @@ ReasonForAmendmentDialog::ReasonForAmendmentDialog(ReasonDialogSettings settings
     auto* spelling = new richtext::SpellingSupport(reason_, richtext::sharedSpellChecker());
     spelling->setLiveCorrection(true);
     useCutCopyPasteMenu(*reason_, "Cu&t", "&Copy", "&Paste");
-    connect(reason_, &QTextEdit::textChanged, this, [this] { reasonTextChanged(); });
+    connect(reason_, &QTextEdit::textChanged, this,
+            richtext::reportingErrors([this] { reasonTextChanged(); }));
 
     auto* countRow = new QHBoxLayout;
     countRow->addWidget(new QLabel("Number Of Characters used:", this));
@@ -157,7 +159,8 @@ ReasonForAmendmentDialog::ReasonForAmendmentDialog(ReasonDialogSettings settings
     save_->setObjectName("Save_Amendment_BitBtn1");
     countRow->addWidget(save_);
     grid->addLayout(countRow, 8, 0, 1, 2);
-    connect(save_, &QPushButton::clicked, this, [this] { saveReason(); });
+    connect(save_, &QPushButton::clicked, this,
+            richtext::reportingErrors([this] { saveReason(); }));
 
     setFixedSize(560, 460);
     if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -7,6 +7,7 @@
 #include "app/clients/ClientReferences.h"
 #include "app/clients/RefDialogLayout.h"
 #include "app/common/FormActivation.h"
+#include "richtext/ErrorHandler.h"
 #include "richtext/Prompts.h"
 
 namespace vantor::app {
@@ -21,10 +22,12 @@ AddClientRefDialog::AddClientRefDialog(ClientListWindow& list, QWidget* parent)
     Add_A_New_Clients_Ref_Edit1 = controls.edit;
     Add_Button1 = controls.action;
     Cancel_Button1 = controls.cancel;
-    connect(Add_Button1, &QPushButton::clicked, this, &AddClientRefDialog::saveNewReference);
-    connect(Cancel_Button1, &QPushButton::clicked, this, &AddClientRefDialog::cancel);
+    connect(Add_Button1, &QPushButton::clicked, this,
+            richtext::reportingErrors(this, &AddClientRefDialog::saveNewReference));
+    connect(Cancel_Button1, &QPushButton::clicked, this,
+            richtext::reportingErrors(this, &AddClientRefDialog::cancel));
     connect(&list_, &ClientListWindow::addReferenceRequested, this,
-            [this] { showCentredAndActive(*this); });
+            richtext::reportingErrors([this] { showCentredAndActive(*this); }));
     new FormActivation(this, [this] { onActivated(); });
 }
 

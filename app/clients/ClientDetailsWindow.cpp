@@ -12,6 +12,7 @@
 #include "app/common/FormActivation.h"
 #include "platform/Launcher.h"
 #include "richtext/Ansi.h"
+#include "richtext/ErrorHandler.h"
 #include "richtext/Prompts.h"
 #include "store/ClientFiles.h"
 
@@ -90,21 +91,24 @@ void ClientDetailsBase::buildLayout() {
         buttons->addWidget(b);
     grid->addLayout(buttons, row, 0, 1, 2);
 
-    connect(Close_button1, &QPushButton::clicked, this, [this] { closeWindow(); });
+    connect(Close_button1, &QPushButton::clicked, this,
+            richtext::reportingErrors([this] { closeWindow(); }));
     connect(New_Clients_contact_details_button1, &QPushButton::clicked, this,
-            [this] { newClientDetails(); });
+            richtext::reportingErrors([this] { newClientDetails(); }));
     connect(Modify_Existing_Clients_details_button1, &QPushButton::clicked, this,
-            [this] { modifyClientDetails(); });
+            richtext::reportingErrors([this] { modifyClientDetails(); }));
     connect(Delete_Existing_clients_details_button1, &QPushButton::clicked, this,
-            [this] { deleteClientDetails(); });
-    connect(Send_email_Button1, &QPushButton::clicked, this, [this] { sendEmail(); });
+            richtext::reportingErrors([this] { deleteClientDetails(); }));
+    connect(Send_email_Button1, &QPushButton::clicked, this,
+            richtext::reportingErrors([this] { sendEmail(); }));
 
     auto* closeKey = new QAction(this);
     closeKey->setObjectName("CloseF3");
     closeKey->setShortcut(QKeySequence(Qt::Key_F3));
     closeKey->setShortcutContext(Qt::WindowShortcut);
     addAction(closeKey);
-    connect(closeKey, &QAction::triggered, this, [this] { closeWindow(); });
+    connect(closeKey, &QAction::triggered, this,
+            richtext::reportingErrors([this] { closeWindow(); }));
 
     setFixedSize(sizeHint().expandedTo(QSize(460, 0)));
     if (const QScreen* screen = QGuiApplication::primaryScreen())

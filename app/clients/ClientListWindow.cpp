@@ -9,6 +9,7 @@
 #include "app/clients/ClientReferences.h"
 #include "app/common/FormActivation.h"
 #include "app/shell/TitleList.h"
+#include "richtext/ErrorHandler.h"
 #include "richtext/Prompts.h"
 
 namespace vantor::app {
@@ -59,18 +60,19 @@ ClientListWindow::ClientListWindow(MainClientBoxes main, QWidget* parent)
 
     // A click or arrow key picks; the focus or a right-click does not.
     connect(List_All_Clients_ListBox1, &TitleList::entrySelected, this,
-            &ClientListWindow::clientPicked);
+            richtext::reportingErrors(this, &ClientListWindow::clientPicked));
     connect(List_All_Clients_Refs_ListBox1, &TitleList::entrySelected, this,
-            &ClientListWindow::referencePicked);
+            richtext::reportingErrors(this, &ClientListWindow::referencePicked));
     connect(List_All_Clients_Refs_ListBox1, &QAbstractItemView::doubleClicked, this,
-            &ClientListWindow::referenceChosen);
+            richtext::reportingErrors(this, &ClientListWindow::referenceChosen));
 
     // The window's menu, on the window and the client column.
     List_All_Clients_PopupMenu1 = new QMenu(this);
     List_All_Clients_PopupMenu1->setObjectName(QStringLiteral("List_All_Clients_PopupMenu1"));
     QAction* add = makeAction(this, "Add_a_new_Ref_to_client1", "Add a new Ref to client");
     List_All_Clients_PopupMenu1->addAction(add);
-    connect(add, &QAction::triggered, this, &ClientListWindow::addReferenceToClient);
+    connect(add, &QAction::triggered, this,
+            richtext::reportingErrors(this, &ClientListWindow::addReferenceToClient));
     for (QWidget* area :
          {static_cast<QWidget*>(this), static_cast<QWidget*>(List_All_Clients_ListBox1)}) {
         area->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -89,8 +91,10 @@ ClientListWindow::ClientListWindow(MainClientBoxes main, QWidget* parent)
         makeAction(this, "Delete_An_Existing_Clients_Ref1", "Delete An Existing Clients Ref");
     List_All_Clients_Refs_PopupMenu1->addAction(modify);
     List_All_Clients_Refs_PopupMenu1->addAction(remove);
-    connect(modify, &QAction::triggered, this, &ClientListWindow::modifySelectedReference);
-    connect(remove, &QAction::triggered, this, &ClientListWindow::deleteSelectedReference);
+    connect(modify, &QAction::triggered, this,
+            richtext::reportingErrors(this, &ClientListWindow::modifySelectedReference));
+    connect(remove, &QAction::triggered, this,
+            richtext::reportingErrors(this, &ClientListWindow::deleteSelectedReference));
     List_All_Clients_Refs_ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(List_All_Clients_Refs_ListBox1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) {
@@ -104,10 +108,10 @@ ClientListWindow::ClientListWindow(MainClientBoxes main, QWidget* parent)
     details->setShortcut(QKeySequence(Qt::Key_F3));
     details->setShortcutContext(Qt::WindowShortcut);
     addAction(details);
-    connect(details, &QAction::triggered, this, [this] {
+    connect(details, &QAction::triggered, this, richtext::reportingErrors([this] {
         if (main_.viewClientDetails)
             main_.viewClientDetails();
-    });
+    }));
 
     new FormActivation(this, [this] { onActivated(); });
 }

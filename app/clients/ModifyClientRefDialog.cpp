@@ -7,6 +7,7 @@
 #include "app/clients/ClientReferences.h"
 #include "app/clients/RefDialogLayout.h"
 #include "app/common/FormActivation.h"
+#include "richtext/ErrorHandler.h"
 #include "richtext/Prompts.h"
 
 namespace vantor::app {
@@ -22,10 +23,11 @@ ModifyClientRefDialog::ModifyClientRefDialog(ClientListWindow& list, QWidget* pa
     Modify_Button1 = controls.action;
     Cancel_Button1 = controls.cancel;
     connect(Modify_Button1, &QPushButton::clicked, this,
-            &ModifyClientRefDialog::saveModifiedReference);
-    connect(Cancel_Button1, &QPushButton::clicked, this, &ModifyClientRefDialog::cancel);
+            richtext::reportingErrors(this, &ModifyClientRefDialog::saveModifiedReference));
+    connect(Cancel_Button1, &QPushButton::clicked, this,
+            richtext::reportingErrors(this, &ModifyClientRefDialog::cancel));
     connect(&list_, &ClientListWindow::modifyReferenceRequested, this,
-            [this] { showCentredAndActive(*this); });
+            richtext::reportingErrors([this] { showCentredAndActive(*this); }));
     new FormActivation(this, [this] { onActivated(); });
 }
 

@@ -12,6 +12,7 @@
 #include "app/common/FormActivation.h"
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
+#include "richtext/ErrorHandler.h"
 #include "richtext/Prompts.h"
 #include "store/FileSystem.h"
 #include "store/Text.h"
@@ -86,10 +87,14 @@ CreateHtmlLinkFileWindow::CreateHtmlLinkFileWindow(HtmlMainSource main,
         [this](const QPoint& at) {
             creationListMenu_->exec(Record_Name_Create_Html_ListBox1->viewport()->mapToGlobal(at));
         });
-    connect(remove, &QAction::triggered, this, &CreateHtmlLinkFileWindow::removeSelectedRecord);
-    connect(Create_Button1, &QPushButton::clicked, this, &CreateHtmlLinkFileWindow::createPage);
-    connect(Clear_Create_List, &QPushButton::clicked, this, &CreateHtmlLinkFileWindow::clearList);
-    connect(Close_Create_List, &QPushButton::clicked, this, &QWidget::close);
+    connect(remove, &QAction::triggered, this,
+            richtext::reportingErrors(this, &CreateHtmlLinkFileWindow::removeSelectedRecord));
+    connect(Create_Button1, &QPushButton::clicked, this,
+            richtext::reportingErrors(this, &CreateHtmlLinkFileWindow::createPage));
+    connect(Clear_Create_List, &QPushButton::clicked, this,
+            richtext::reportingErrors(this, &CreateHtmlLinkFileWindow::clearList));
+    connect(Close_Create_List, &QPushButton::clicked, this,
+            richtext::reportingErrors(this, &QWidget::close));
     new FormActivation(this, [this] { onActivated(); });
 }
 
@@ -194,9 +199,12 @@ HtmlFileNameWindow::HtmlFileNameWindow(HtmlMainSource main, std::function<void()
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(700);
-    connect(Timer1, &QTimer::timeout, this, &HtmlFileNameWindow::countDown);
-    connect(Create_html_Save_Button1, &QPushButton::clicked, this, &HtmlFileNameWindow::savePage);
-    connect(Create_html_close_Button1, &QPushButton::clicked, this, &QWidget::close);
+    connect(Timer1, &QTimer::timeout, this,
+            richtext::reportingErrors(this, &HtmlFileNameWindow::countDown));
+    connect(Create_html_Save_Button1, &QPushButton::clicked, this,
+            richtext::reportingErrors(this, &HtmlFileNameWindow::savePage));
+    connect(Create_html_close_Button1, &QPushButton::clicked, this,
+            richtext::reportingErrors(this, &QWidget::close));
     new FormActivation(this, [this] { onActivated(); });
 }
 
@@ -255,10 +263,12 @@ MainMenuWindow::MainMenuWindow(QWidget* parent) : QWidget(parent, kOnTop) {
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &MainMenuWindow::countDown);
+    connect(Timer1, &QTimer::timeout, this,
+            richtext::reportingErrors(this, &MainMenuWindow::countDown));
     connect(Create_A_Main_Menu_Yes_BitBtn1, &QPushButton::clicked, this,
-            &MainMenuWindow::createMenu);
-    connect(Create_A_Main_Menu_No_BitBtn1, &QPushButton::clicked, this, &QWidget::close);
+            richtext::reportingErrors(this, &MainMenuWindow::createMenu));
+    connect(Create_A_Main_Menu_No_BitBtn1, &QPushButton::clicked, this,
+            richtext::reportingErrors(this, &QWidget::close));
     new FormActivation(this, [this] { onActivated(); });
 }
 

@@ -9,6 +9,7 @@
 #include "app/common/FormActivation.h"
 #include "app/html/HtmlPages.h"
 #include "platform/Paths.h"
+#include "richtext/ErrorHandler.h"
 #include "richtext/Prompts.h"
 
 namespace vantor::app {
@@ -66,9 +67,12 @@ InsertLinkWindow::InsertLinkWindow(std::filesystem::path workingFolder,
     Add_File_Link_BitBtn1 = button(this, "Add_File_Link_BitBtn1", "Add", {120, 150, 100, 28});
     Add_File_Link_Cancel_BitBtn1 =
         button(this, "Add_File_Link_Cancel_BitBtn1", "Cancel", {230, 150, 100, 28});
-    connect(Browse_Link_File_BitBtn1, &QPushButton::clicked, this, &InsertLinkWindow::browse);
-    connect(Add_File_Link_BitBtn1, &QPushButton::clicked, this, &InsertLinkWindow::addLink);
-    connect(Add_File_Link_Cancel_BitBtn1, &QPushButton::clicked, this, &QWidget::close);
+    connect(Browse_Link_File_BitBtn1, &QPushButton::clicked, this,
+            richtext::reportingErrors(this, &InsertLinkWindow::browse));
+    connect(Add_File_Link_BitBtn1, &QPushButton::clicked, this,
+            richtext::reportingErrors(this, &InsertLinkWindow::addLink));
+    connect(Add_File_Link_Cancel_BitBtn1, &QPushButton::clicked, this,
+            richtext::reportingErrors(this, &QWidget::close));
     new FormActivation(this, [this] { onActivated(); });
 }
 
@@ -118,8 +122,9 @@ InDocumentLinkWindow::InDocumentLinkWindow(std::function<QString()> folder,
     In_Document_Link_Form_Close_Button =
         button(this, "In_Document_Link_Form_Close_Button", "Close", {120, 120, 100, 28});
     connect(In_Document_Link_Form_Copy_Button, &QPushButton::clicked, this,
-            &InDocumentLinkWindow::copyLink);
-    connect(In_Document_Link_Form_Close_Button, &QPushButton::clicked, this, &QWidget::close);
+            richtext::reportingErrors(this, &InDocumentLinkWindow::copyLink));
+    connect(In_Document_Link_Form_Close_Button, &QPushButton::clicked, this,
+            richtext::reportingErrors(this, &QWidget::close));
     new FormActivation(this, [this] { onActivated(); });
 }
 

@@ -11,6 +11,7 @@
 
 #include "app/common/FormActivation.h"
 #include "platform/Launcher.h"
+#include "richtext/ErrorHandler.h"
 #include "richtext/Prompts.h"
 
 namespace vantor::app {
@@ -82,10 +83,14 @@ PrintListWindow::PrintListWindow(QWidget* mainWindow, QWidget* parent)
             [this](const QPoint& at) {
                 printListMenu_->exec(Record_Name_Print_ListBox1->viewport()->mapToGlobal(at));
             });
-    connect(remove, &QAction::triggered, this, &PrintListWindow::removeSelectedRecord);
-    connect(Print_Button1, &QPushButton::clicked, this, &PrintListWindow::printAll);
-    connect(Clear_Print_List, &QPushButton::clicked, this, &PrintListWindow::clearList);
-    connect(Close_Print_List, &QPushButton::clicked, this, &QWidget::close);
+    connect(remove, &QAction::triggered, this,
+            richtext::reportingErrors(this, &PrintListWindow::removeSelectedRecord));
+    connect(Print_Button1, &QPushButton::clicked, this,
+            richtext::reportingErrors(this, &PrintListWindow::printAll));
+    connect(Clear_Print_List, &QPushButton::clicked, this,
+            richtext::reportingErrors(this, &PrintListWindow::clearList));
+    connect(Close_Print_List, &QPushButton::clicked, this,
+            richtext::reportingErrors(this, &QWidget::close));
     new FormActivation(this, [this] { onActivated(); });
 }
 

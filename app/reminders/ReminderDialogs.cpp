@@ -17,6 +17,7 @@
 #include "platform/Clock.h"
 #include "platform/FileAttributes.h"
 #include "richtext/Ansi.h"
+#include "richtext/ErrorHandler.h"
 #include "richtext/NotesEdit.h"
 #include "richtext/Prompts.h"
 #include "richtext/SpellingSupport.h"
@@ -136,8 +137,10 @@ ReminderForm::ReminderForm(MainWindowAccess& main, const ReminderFormNames& name
     dueKey_ = hidden(names.dueKey);
 
     column->addLayout(new QHBoxLayout);
-    connect(datePicker_, &QDateEdit::dateChanged, this, [this] { datePickerChange(); });
-    connect(timePicker_, &QTimeEdit::timeChanged, this, [this] { timePickerChange(); });
+    connect(datePicker_, &QDateEdit::dateChanged, this,
+            richtext::reportingErrors([this] { datePickerChange(); }));
+    connect(timePicker_, &QTimeEdit::timeChanged, this,
+            richtext::reportingErrors([this] { timePickerChange(); }));
 
     const platform::LocalDateTime now = platform::clock().now();
     setPickers(dateOf(now), timeOf(now));
@@ -258,9 +261,9 @@ AddReminderDialog::AddReminderDialog(MainWindowAccess& main, QWidget* parent)
                    "Add To The Reminder List !!!!", parent) {
     setObjectName("Add_Record_For_Reminder_Form1");
     connect(addButton("Add_Reminder_BitBtn1", "Add Reminder"), &QPushButton::clicked, this,
-            [this] { addReminder(); });
+            richtext::reportingErrors([this] { addReminder(); }));
     connect(addButton("Exit_BitBtn1", "Exit"), &QPushButton::clicked, this,
-            [this] { exitDialog(); });
+            richtext::reportingErrors([this] { exitDialog(); }));
     setFixedSize(sizeHint().expandedTo(QSize(520, 0)));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -323,11 +326,11 @@ RescheduleReminderDialog::RescheduleReminderDialog(MainWindowAccess& main, QWidg
           "Re Schedule This Reminder: !!!!", parent) {
     setObjectName("Re_Schedule_Form");
     connect(addButton("Re_Schedule_BitBtn1", "Re-schedule"), &QPushButton::clicked, this,
-            [this] { reschedule(); });
+            richtext::reportingErrors([this] { reschedule(); }));
     connect(addButton("Exit_BitBtn1", "Exit"), &QPushButton::clicked, this,
-            [this] { exitDialog(); });
+            richtext::reportingErrors([this] { exitDialog(); }));
     connect(addButton("Close_Reminder_BitBtn1", "Close Reminder"), &QPushButton::clicked, this,
-            [this] { closeReminder(); });
+            richtext::reportingErrors([this] { closeReminder(); }));
     setFixedSize(sizeHint().expandedTo(QSize(520, 0)));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
