@@ -123,7 +123,7 @@ void RecordFile::write(std::size_t n, std::string_view record, bool createIfMiss
 
 void RecordFile::createEmpty() const {
     const FolderLock lock(folderOf(path_));
-    fileSystem().open(path_, OpenMode::Truncate);
+    replaceWholeFile(path_, {});
 }
 
 void RecordFile::replaceWhole(std::string_view tempName,
