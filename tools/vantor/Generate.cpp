@@ -144,14 +144,20 @@ void writeBytes(const fs::path& path, std::string_view bytes, Created& created) 
 }
 
 // Makes the folder and any missing parents (each the user's alone, 0700),
-// remembering the ones it made. A link in place of a folder is refused.
-void makeFolders(const fs::path& folder, Created& created) {
+// remembering the ones it made. The folder must be a folder; with
+// `realFolder`, a link to one is refused too (the documents' folder inside
+// the drive, where a planted link would lead the writes outside).
+void makeFolders(const fs::path& folder, Created& created, bool realFolder) {
     std::vector<fs::path> missing;
     for (fs::path p = folder; !p.empty(); p = p.parent_path()) {
         struct stat st {};
         if (::lstat(p.c_str(), &st) == 0) {
+            if (p == folder && !realFolder && S_ISLNK(st.st_mode))
+                ::stat(p.c_str(), &st);
             if (p == folder && !S_ISDIR(st.st_mode))
-                throw FileError("generate into", p, "not a real folder (a link or a file)");
+                throw FileError("generate into", p,
+                                realFolder ? "not a real folder (a link or a file)"
+                                           : "not a folder");
             break;
         }
         missing.push_back(p);
@@ -315,7 +321,7 @@ void writeDemonstration(const fs::path& folder, const GenerateOptions& options, 
 
     const fs::path caseFolder = folder / "Case";
     const std::string filePath = storedDocumentFolder(caseFolder, driveOf(folder));
-    makeFolders(caseFolder, made);
+    makeFolders(caseFolder, made, /*realFolder=*/true);
 
     for (const fs::path& file :
          {reg.path(), clients.detailsFile().path(), clients.refsFile().path(),
@@ -464,7 +470,7 @@ void writeDemonstration(const fs::path& folder, const GenerateOptions& options, 
 void generateFolder(const fs::path& folderGiven, const GenerateOptions& options) {
     Created created;
     try {
-        makeFolders(fs::absolute(folderGiven).lexically_normal(), created);
+        makeFolders(fs::absolute(folderGiven).lexically_normal(), created, /*realFolder=*/false);
         writeDemonstration(fs::absolute(folderGiven).lexically_normal(), options, created);
     } catch (...) {
         created.undo();
