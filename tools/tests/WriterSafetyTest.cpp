@@ -78,13 +78,14 @@ TEST_F(WriterSafetyTest, restoreTakesTheDriveFormAndRestoresPartiallyOnlyWhenAsk
 TEST_F(WriterSafetyTest, generateNeverWritesThroughLinksAndKeepsTheDrivePrivate) {
     const fs::path drive = folder / "drive";
     fs::create_directories(drive / "Case");
-    // The first record's document and notes, planted as links outside.
+    // The first records' documents and notes (the same for the same
+    // options), planted as links outside.
     writeBytes(outside / "victim", "outside");
-    for (const char* name : {"doc000001.pdf", "doc000001.doc", "doc000001.mp4"})
+    for (const char* name : {"doc000001.mp4", "doc000001.mp4.txt", "doc000002.pdf"})
         fs::create_symlink(outside / "victim", drive / "Case" / name);
     // A document already there, open to others.
-    writeBytes(drive / "Case" / "doc000002.pdf", "old");
-    fs::permissions(drive / "Case" / "doc000002.pdf", fs::perms(0644));
+    writeBytes(drive / "Case" / "doc000003.doc", "old");
+    fs::permissions(drive / "Case" / "doc000003.doc", fs::perms(0644));
 
     run({"generate", drive.string(), "20"}, 0);
 
