@@ -550,7 +550,7 @@ void AdminTest::removal_leavesFilesOutsideTheDrive() {
     auto absolute = caseRecord("Ann Lee", "A1", "Kept", true);
     absolute.file_path = outside.string() + "/";
     auto climbing = caseRecord("Ann Lee", "A1", "Kept", true);
-    climbing.file_path = "R:\..\outside-the-drive\";
+    climbing.file_path = "R:\\..\\outside-the-drive\\";
     writeFile(folder() / "vantorwick.dat", registerBytes({absolute, climbing}));
 
     QCOMPARE(app::deleteClosedRecordFiles(folder(), "Ann Lee", "A1", nullptr), 2u);

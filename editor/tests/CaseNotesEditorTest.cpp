@@ -37,6 +37,7 @@
 #include "richtext/Rtf.h"
 #include "store/AmendmentLog.h"
 #include "store/CaseRegister.h"
+#include "platform/Errors.h"
 #include "store/FolderLock.h"
 #include "store/WorkingFiles.h"
 
@@ -267,7 +268,7 @@ void CaseNotesEditorTest::save_whileAnotherProgramHoldsTheFolder_changesNothing(
     bool refused = false;
     try {
         editor->save();
-    } catch (const FileError& e) {
+    } catch (const vantor::FileError& e) {
         refused = std::string(e.what()).find("nothing was changed") != std::string::npos;
     }
     ::kill(holder, SIGKILL);
