@@ -319,8 +319,11 @@ void SpellChecker::append(const char* fileName, const QString& line) {
     // The list grows by a whole new copy: a failure leaves the old one whole.
     const store::FolderLock lock(folder_);
     const fs::path path = platform::fileInFolder(folder_, fileName);
+    // Only the list itself is carried over: whatever a link in its place
+    // points at is no list of ours.
     std::string content;
-    if (store::fileSystem().exists(path))
+    std::error_code error;
+    if (fs::symlink_status(path, error).type() == fs::file_type::regular)
         content = store::readWholeFile(path);
     if (!content.empty() && content.back() != '\n')
         content += "\r\n";
