@@ -325,6 +325,13 @@ std::vector<BackupFault> examineBackup(const fs::path& folder, const fs::path& b
     return faults;
 }
 
+namespace {
+// Writes every file the restore puts back beside its live one.
+void stageRestore(ReplacementSet& set, const fs::path& folder, const fs::path& backup,
+                  const std::vector<BackupFault>& faults,
+                  const std::optional<std::map<std::string, std::uint64_t>>& contents);
+}  // namespace
+
 RestoreOutcome restoreBackup(const fs::path& folder, const fs::path& backup,
                              const platform::LocalDateTime& now, bool partial) {
     requireFolder(folder);
@@ -342,6 +349,23 @@ RestoreOutcome restoreBackup(const fs::path& folder, const fs::path& backup,
     outcome.safety = makeBackup(folder, now);
     const auto contents = readContents(backup);
     ReplacementSet set(folder);
+    try {
+        stageRestore(set, folder, backup, faults, contents);
+    } catch (const FileError& e) {
+        throw FileError(e.operation(), e.path(),
+                        e.reason() + "; no data file was replaced (the files as they were are "
+                                     "also in " + outcome.safety.string() + ")");
+    }
+    set.commit();
+    outcome.restored = set.names();
+    pruneBackups(folder, {backup, outcome.safety});
+    return outcome;
+}
+
+namespace {
+void stageRestore(ReplacementSet& set, const fs::path& folder, const fs::path& backup,
+                  const std::vector<BackupFault>& faults,
+                  const std::optional<std::map<std::string, std::uint64_t>>& contents) {
     for (std::string_view file : backedUpDataFiles()) {
         const bool faulty = std::any_of(faults.begin(), faults.end(),
                                         [&](const BackupFault& f) { return f.file == file; });
@@ -355,10 +379,8 @@ RestoreOutcome restoreBackup(const fs::path& folder, const fs::path& backup,
             set.remove(target);  // it did not exist when the backup was taken
         }
     }
-    set.commit();
-    outcome.restored = set.names();
-    pruneBackups(folder, {backup, outcome.safety});
-    return outcome;
 }
+
+}  // namespace
 
 }  // namespace vantor::store

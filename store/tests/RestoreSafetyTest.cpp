@@ -194,6 +194,7 @@ TEST_F(RestoreSafetyTest, aFullDiskReplacesNothingAndLeavesNoTemporary) {
         }
     }
     EXPECT_NE(message.find("Amendment.csv"), std::string::npos) << message;
+    EXPECT_NE(message.find("no data file was replaced"), std::string::npos) << message;
     expectLive('n');
     EXPECT_TRUE(temporariesLeft().empty());
     EXPECT_FALSE(fs::exists(dir / std::string(kJournalFileName)));
@@ -219,6 +220,32 @@ TEST_F(RestoreSafetyTest, aRestoreKilledMidwayIsFinishedByTheNextProgram) {
     expectLive('o');
     EXPECT_FALSE(fs::exists(dir / std::string(kJournalFileName)));
     EXPECT_TRUE(temporariesLeft().empty());
+}
+
+TEST_F(RestoreSafetyTest, aRenameFailingMidwaySaysWhatWasReplacedAndTheNextProgramFinishes) {
+    const fs::path backup = oldBackupNewLive();
+    std::string message;
+    {
+        FaultyFileSystem faulty;
+        bool failed = false;
+        faulty.beforeRename = [&](const fs::path&, const fs::path& to) {
+            if (to.filename() == "clients_refs.dat" && !failed) {
+                failed = true;
+                throw FileError::fromErrno("rename", to, EIO);
+            }
+        };
+        try {
+            restoreBackup(dir.path(), backup, at(2));
+        } catch (const FileError& e) {
+            message = e.what();
+        }
+    }
+    EXPECT_NE(message.find("replaced: vantorwick.dat, clientsdetails.dat; not yet replaced: "
+                           "clients_refs.dat, Reminders.dat, Amendment.csv"),
+              std::string::npos)
+        << message;
+    { const FolderLock next(dir.path()); }
+    expectLive('o');
 }
 
 TEST_F(RestoreSafetyTest, aFifoInPlaceOfADataFileNeitherHangsNorStopsTheRestore) {
