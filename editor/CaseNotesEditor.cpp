@@ -47,6 +47,8 @@
 #include "richtext/SpellingChecker.h"
 #include "richtext/SpellingSupport.h"
 #include "store/FileSystem.h"
+#include "store/FolderLock.h"
+#include "store/TemporaryFile.h"
 #include "store/WorkingFiles.h"
 
 namespace vantor::editor {
@@ -582,6 +584,8 @@ bool CaseNotesEditor::askToSave() {
 
 void CaseNotesEditor::saveNotesFile() {
     enterWorkingFolder();
+    // The lock first: when another program holds the folder, nothing is written.
+    const store::FolderLock lock(workingFolder_);
     const fs::path path = notesPath();
     platform::fileAttributes().clear(path);
     richtext::saveRtfFile(QString::fromStdString(path.string()), *AddictRichEdit1->document());
@@ -589,21 +593,26 @@ void CaseNotesEditor::saveNotesFile() {
 }
 
 void CaseNotesEditor::save() {
+    // The notes and the record's stamp change in one hold of the folder's
+    // lock, taken before either: a held lock leaves both as they were.
+    enterWorkingFolder();
+    auto lock = std::make_unique<store::FolderLock>(workingFolder_);
     saveNotesFile();
     AddictRichEdit1->document()->setModified(false);
     statusPanels_[1]->clear();
     if (BitBtn2->text() == kReadStop) {
         stopReading();
     }
-    stampRecordNow();
+    stampRecordNow(std::move(lock));
 }
 
-bool CaseNotesEditor::stampRecordNow() {
+bool CaseNotesEditor::stampRecordNow(std::unique_ptr<store::FolderLock> heldLock) {
     const platform::LocalDateTime now = platform::clock().now();
     enterWorkingFolder();
     const std::string name = richtext::toAnsi(stampName_.left(10)).value_or(std::string());
-    if (stampRecord(workingFolder_, *handOff_, name, now, &stamped_) ==
-        StampResult::RecordChanged) {
+    const StampResult stamp = stampRecord(workingFolder_, *handOff_, name, now, &stamped_);
+    heldLock.reset();  // never held while a box waits for the user
+    if (stamp == StampResult::RecordChanged) {
         prompts().inform(
             QStringLiteral("The register has changed since VantorEdit was started: record %1 is "
                            "no longer \"%2\". The notes are saved, but the record has not been "
@@ -807,9 +816,7 @@ void CaseNotesEditor::countWords() {
     QStringEncoder encoder("windows-1252");
     const QByteArray bytes = encoder.encode(text);
     const fs::path scratch = platform::resolveSystemPath("R:\\Temp.Txt", workingFolder_);
-    auto file = store::fileSystem().open(scratch, store::OpenMode::Truncate);
-    file->writeAt(0, bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    file.reset();
+    store::replaceWholeFile(scratch, std::string_view(bytes.constData(), std::size_t(bytes.size())));
     platform::launcher().openWith("Word_Tally.exe", "R:\\Temp.Txt");
 }
 

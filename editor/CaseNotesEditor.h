@@ -16,6 +16,7 @@
 
 #include "editor/EditorText.h"
 #include "richtext/Prompts.h"
+#include "store/FolderLock.h"
 
 class QAction;
 class QComboBox;
@@ -116,7 +117,8 @@ private:
     void saveNotesFile();
     // Stamps the record and shows the reason dialog when amendments are
     // logged; answers whether the dialog is now waiting for a reason.
-    bool stampRecordNow();
+    // Stamps the record; `heldLock`, when given, is released once stamped.
+    bool stampRecordNow(std::unique_ptr<store::FolderLock> heldLock = nullptr);
     void stopReading();
     void showLineAndColumn();
     void selectDisplayLine(int line);

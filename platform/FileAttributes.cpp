@@ -4,6 +4,7 @@
 #include <linux/magic.h>
 #include <linux/msdos_fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -18,7 +19,18 @@ namespace {
 // An open file for the attribute calls, closed on every path out.
 class OpenFile {
 public:
-    explicit OpenFile(const fs::path& file) : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    // Never waits on a FIFO or a device, never follows a link: only a
+    // regular file or a folder carries attributes of the system's.
+    explicit OpenFile(const fs::path& file)
+        : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY)) {
+        struct stat st {};
+        if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    bool isOpen() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
     ~OpenFile() {
         if (fd_ >= 0)
             ::close(fd_);
@@ -53,7 +65,8 @@ void SystemFileAttributes::setHidden(const fs::path& file) {
             open.setFatAttributes(*attributes | ATTR_HIDDEN);
         return;
     }
-    ::setxattr(file.c_str(), hiddenAttributeName, "1", 1, 0);
+    if (open.isOpen())
+        ::fsetxattr(open.fd(), hiddenAttributeName, "1", 1, 0);
 }
 
 void SystemFileAttributes::clear(const fs::path& file) {
@@ -64,7 +77,8 @@ void SystemFileAttributes::clear(const fs::path& file) {
             open.setFatAttributes(*attributes & (ATTR_DIR | ATTR_VOLUME));
         return;
     }
-    ::removexattr(file.c_str(), hiddenAttributeName);
+    if (open.isOpen())
+        ::fremovexattr(open.fd(), hiddenAttributeName);
 }
 
 bool SystemFileAttributes::isHidden(const fs::path& file) const {
@@ -73,7 +87,7 @@ bool SystemFileAttributes::isHidden(const fs::path& file) const {
         auto attributes = open.fatAttributes();
         return attributes && (*attributes & ATTR_HIDDEN) != 0;
     }
-    return ::getxattr(file.c_str(), hiddenAttributeName, nullptr, 0) >= 0;
+    return open.isOpen() && ::fgetxattr(open.fd(), hiddenAttributeName, nullptr, 0) >= 0;
 }
 
 namespace {

@@ -7,9 +7,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/Errors.h"
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
 #include "richtext/Sound.h"
+#include "store/Backup.h"
+#include "store/FolderLock.h"
 
 namespace vantor::richtext {
 
@@ -67,9 +70,12 @@ void SaveRedirectPageDialog::saveAndOpen() {
     if (name != kRedirectPage) {
         // Like the system, a copy that fails is not reported: the browser
         // then shows that the file is missing.
-        std::error_code ignored;
-        std::filesystem::copy_file(localPath(kRedirectPage), localPath(name),
-                                   std::filesystem::copy_options::overwrite_existing, ignored);
+        try {
+            const std::filesystem::path to = localPath(name);
+            const store::FolderLock lock(store::folderOf(to));
+            store::copyFile(localPath(kRedirectPage), to);
+        } catch (const FileError&) {
+        }
     }
     platform::launcher().openWith(browserProgram_.toStdString(), name.toStdString());
     close();

@@ -3,11 +3,20 @@
 #include <QFile>
 #include <QtDebug>
 #include <nuspell/dictionary.hxx>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <system_error>
+#include <vector>
 
 #include "platform/Errors.h"
 #include "platform/Paths.h"
 #include "richtext/Ansi.h"
+#include "store/Backup.h"
+#include "store/FileSystem.h"
+#include "store/FolderLock.h"
+#include "store/TemporaryFile.h"
+#include "store/Text.h"
 
 namespace vantor::richtext {
 
@@ -108,6 +117,21 @@ bool looksLikeInternetAddress(QStringView token) {
     return at > 0 && token.indexOf(u'.', at) > at + 1;
 }
 
+// Makes the folder and any missing parents, each the user's alone (0700).
+void makePrivateFolders(const fs::path& folder) {
+    std::vector<fs::path> missing;
+    for (fs::path p = folder; !p.empty() && p != p.parent_path(); p = p.parent_path()) {
+        std::error_code error;
+        if (fs::exists(fs::symlink_status(p, error)))
+            break;
+        missing.push_back(p);
+    }
+    for (auto p = missing.rbegin(); p != missing.rend(); ++p) {
+        if (::mkdir(p->c_str(), 0700) != 0 && errno != EEXIST)
+            throw FileError::fromErrno("create folder", *p, errno);
+    }
+}
+
 bool installMainDictionary(const fs::path& addictFolder, const fs::path& systemFolder) {
     const fs::path affix = addictFolder / AddictFiles::affix;
     const fs::path words = addictFolder / AddictFiles::words;
@@ -119,16 +143,10 @@ bool installMainDictionary(const fs::path& addictFolder, const fs::path& systemF
     if (!fs::exists(systemAffix) || !fs::exists(systemWords)) {
         return false;
     }
-    std::error_code error;
-    fs::create_directories(addictFolder, error);
-    if (error) {
-        throw FileError("create folder", addictFolder, error.message());
-    }
+    makePrivateFolders(addictFolder);
+    const store::FolderLock lock(addictFolder);
     for (const auto& [from, to] : {std::pair{systemAffix, affix}, std::pair{systemWords, words}}) {
-        fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
-        if (error) {
-            throw FileError("copy " + from.string() + " to", to, error.message());
-        }
+        store::copyFile(from, to);
     }
     return true;
 }
@@ -297,15 +315,19 @@ bool SpellChecker::canStore(const QString& text) {
 void SpellChecker::append(const char* fileName, const QString& line) {
     // Callers have checked canStore(), so the line has a Windows-1252 form.
     const std::string bytes = toAnsi(line + "\r\n").value_or(std::string());
-    std::error_code ignored;
-    fs::create_directories(folder_, ignored);
+    makePrivateFolders(folder_);
+    // The list grows by a whole new copy: a failure leaves the old one whole.
+    const store::FolderLock lock(folder_);
     const fs::path path = platform::fileInFolder(folder_, fileName);
-    QFile file(QString::fromStdString(path.string()));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) ||
-        file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-            static_cast<qint64>(bytes.size())) {
-        throw FileError("write", path, file.errorString().toStdString());
-    }
+    // Only the list itself is carried over: whatever a link in its place
+    // points at is no list of ours.
+    std::string content;
+    std::error_code error;
+    if (fs::symlink_status(path, error).type() == fs::file_type::regular)
+        content = store::readWholeFile(path);
+    if (!content.empty() && content.back() != '\n')
+        content += "\r\n";
+    store::replaceWholeFile(path, content + bytes);
 }
 
 void SpellChecker::addWord(const QString& word) {

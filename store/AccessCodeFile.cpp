@@ -5,6 +5,7 @@
 #include "store/FileSystem.h"
 #include "store/FolderLock.h"
 #include "store/RecordFile.h"
+#include "store/TemporaryFile.h"
 
 namespace vantor::store {
 
@@ -40,9 +41,7 @@ void AccessCodeFile::write(const AccessCodeRecord& record) const {
     const FolderLock lock(folderOf(path_));
     platform::fileAttributes().clear(path_);
     const std::string bytes = encodeRecord(record);
-    auto file = fileSystem().open(path_, OpenMode::Truncate);
-    file->writeAt(0, bytes.data(), bytes.size());
-    file.reset();
+    replaceWholeFile(path_, bytes);
     platform::fileAttributes().setHidden(path_);
 }
 

@@ -220,11 +220,17 @@ std::optional<FileStatus> PosixFileSystem::status(const fs::path& path) {
 }
 
 void PosixFileSystem::syncFolder(const fs::path& folder) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const fs::path name = folder.empty() ? fs::path(".") : folder;
+    const int fd = openRetrying(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd < 0)
-        return;  // best effort: the rename itself has happened
-    ::fsync(fd);
+        throw FileError::fromErrno("flush folder", name, errno);
+    // A file system that cannot flush a folder (EINVAL) makes renames
+    // durable on its own; every other failure may have lost the rename.
+    const bool failed = ::fsync(fd) != 0 && errno != EINVAL;
+    const int error = errno;
     ::close(fd);
+    if (failed)
+        throw FileError::fromErrno("flush folder", name, error);
 }
 
 std::unique_ptr<FileLock> PosixFileSystem::lock(const fs::path& lockFile,

@@ -75,7 +75,8 @@ public:
     // because such a file may well exist. Links to files are followed.
     virtual std::optional<FileStatus> status(const fs::path& path) = 0;
     bool exists(const fs::path& path) { return status(path).has_value(); }
-    // Makes a rename in `folder` durable.
+    // Makes a rename in `folder` durable; a failed flush throws, as a
+    // failed flush of a file does.
     virtual void syncFolder(const fs::path& folder) = 0;
     // Takes the exclusive advisory lock (flock) of `lockFile`, created when
     // missing (never through a link), waiting up to `wait` for another

@@ -4,6 +4,10 @@
 // the data) for the length of one operation, so that two programs never
 // interleave a copy-and-rename with another change of the same file.
 //
+// Taking the lock first finishes what a program cut off left behind: an
+// interrupted replacement of several files (ReplacementSet) and temporaries
+// of processes that are gone.
+//
 // The lock belongs to the thread that took it: an operation made of smaller
 // ones takes it again at no cost. Anyone else waits up to folderLockWait();
 // then the operation stops with a FileError and changes nothing.
@@ -30,6 +34,9 @@ public:
     FolderLock& operator=(const FolderLock&) = delete;
 
 private:
+    static void tidyUp(const fs::path& folder, std::pair<std::uint64_t, std::uint64_t> key);
+    void release();
+
     std::pair<std::uint64_t, std::uint64_t> key_{};
     bool held_ = false;
 };

@@ -123,7 +123,11 @@ void RecordFile::write(std::size_t n, std::string_view record, bool createIfMiss
 
 void RecordFile::createEmpty() const {
     const FolderLock lock(folderOf(path_));
-    fileSystem().open(path_, OpenMode::Truncate);
+    // A new empty file takes the name, hidden when the old one was.
+    const bool hidden = platform::fileAttributes().isHidden(path_);
+    replaceWholeFile(path_, {});
+    if (hidden)
+        platform::fileAttributes().setHidden(path_);
 }
 
 void RecordFile::replaceWhole(std::string_view tempName,

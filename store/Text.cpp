@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "store/FileSystem.h"
+#include "store/TemporaryFile.h"
 
 namespace vantor::store {
 
@@ -68,8 +69,7 @@ void writeLines(const std::filesystem::path& path, const std::vector<std::string
         text += line;
         text += "\r\n";
     }
-    auto file = fileSystem().open(path, OpenMode::Truncate);
-    file->writeAt(0, text.data(), text.size());
+    replaceWholeFile(path, text);
 }
 
 }  // namespace vantor::store

@@ -1,5 +1,7 @@
 #include "app/admin/ClosedFilesRemoval.h"
 
+#include <algorithm>
+
 #include "platform/FileAttributes.h"
 #include "platform/Paths.h"
 #include "store/CaseRegister.h"
@@ -26,6 +28,28 @@ void deleteQuietly(const fs::path& path) {
     }
 }
 
+// Whether `path` lies inside `folder`, its folders' links resolved (the file
+// itself may be a link: deleting it deletes only the link).
+bool liesInside(const fs::path& path, const fs::path& folder) {
+    std::error_code error;
+    const fs::path parent = fs::weakly_canonical(fs::absolute(path).parent_path(), error);
+    const fs::path root = fs::weakly_canonical(fs::absolute(folder), error);
+    // The whole file system is no drive of a case.
+    if (error || root.empty() || !root.has_relative_path())
+        return false;
+    const std::string name = path.filename().string();
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    auto [rootEnd, parentAt] = std::mismatch(root.begin(), root.end(), parent.begin(), parent.end());
+    return rootEnd == root.end();
+}
+
+// Only files of the case are deleted: the working folder's and drive R:'s.
+// A record naming a file elsewhere (typed by hand, or damaged) leaves it be.
+bool isCaseFile(const fs::path& path, const fs::path& folder) {
+    return liesInside(path, folder) || liesInside(path, platform::productFolder());
+}
+
 }  // namespace
 
 std::size_t deleteClosedRecordFiles(const fs::path& folder, std::string_view clientName,
@@ -38,10 +62,14 @@ std::size_t deleteClosedRecordFiles(const fs::path& folder, std::string_view cli
         ++visited;
         if (onRecord)
             onRecord(record.file_name);
-        if (record.file_type != "Dummy" && !record.file_name.empty())
-            deleteQuietly(platform::resolveSystemPath(record.file_path + record.file_name, folder));
+        if (record.file_type != "Dummy" && !record.file_name.empty()) {
+            const fs::path document =
+                platform::resolveSystemPath(record.file_path + record.file_name, folder);
+            if (isCaseFile(document, folder))
+                deleteQuietly(document);
+        }
         const fs::path notes = platform::resolveSystemPath(store::notesFileName(record), folder);
-        if (store::fileSystem().exists(notes)) {
+        if (isCaseFile(notes, folder) && store::fileSystem().exists(notes)) {
             platform::fileAttributes().clear(notes);
             deleteQuietly(notes);
         }

@@ -6,6 +6,8 @@
 #include "store/CaseRegister.h"
 #include "store/ClientFiles.h"
 #include "store/FileSystem.h"
+#include "store/FolderLock.h"
+#include "store/ReplacementSet.h"
 #include "store/Layout.h"
 #include "store/RecordFile.h"
 #include "store/ReminderFile.h"
@@ -57,10 +59,17 @@ std::vector<std::string_view> filesTouched(ResetAction action) {
 }
 
 void emptyDataFile(const fs::path& folder, std::string_view name) {
-    const fs::path path = platform::fileInFolder(folder, name);
-    platform::fileAttributes().clear(path);
-    store::fileSystem().open(path, store::OpenMode::Truncate);
-    platform::fileAttributes().setHidden(path);
+    emptyDataFiles(folder, {name});
+}
+
+void emptyDataFiles(const fs::path& folder, const std::vector<std::string_view>& names) {
+    // Replaced by empty files, all in one step under the folder's lock: a
+    // link in a file's place is replaced, never followed, and a failure
+    // leaves every file as it was.
+    store::ReplacementSet set(folder);
+    for (std::string_view name : names)
+        set.replace(platform::fileInFolder(folder, name).filename().string(), std::string_view());
+    set.commit();
 }
 
 namespace {
@@ -69,6 +78,7 @@ namespace {
 // temporary register vantorwick.rst; a missing register ends up empty.
 void resetAmendments(const fs::path& folder) {
     using store::CaseField;
+    const store::FolderLock lock(folder);
     const store::CaseRegister reg(folder);
     reg.replaceWhole("vantorwick.rst", [](char* record) {
         for (CaseField f :
@@ -88,8 +98,7 @@ void resetDataFiles(ResetAction action, const fs::path& folder) {
         case ResetAction::ResetReminders:
         case ResetAction::ResetClients:
         case ResetAction::ResetRegister:
-            for (std::string_view name : filesTouched(action))
-                emptyDataFile(folder, name);
+            emptyDataFiles(folder, filesTouched(action));
             return;
         case ResetAction::ResetAmendments:
             resetAmendments(folder);

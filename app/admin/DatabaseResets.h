@@ -35,7 +35,10 @@ const ResetActionInfo& resetActionInfo(ResetAction action);
 // The data files an action changes or deletes.
 std::vector<std::string_view> filesTouched(ResetAction action);
 
-// Clears the file's attributes, creates it anew empty and sets it hidden.
+// Replaces each file by an empty one (hidden), all or nothing, under the
+// folder's lock; a link in a file's place is replaced, never written through.
+void emptyDataFiles(const std::filesystem::path& folder,
+                    const std::vector<std::string_view>& names);
 void emptyDataFile(const std::filesystem::path& folder, std::string_view name);
 
 // Runs one of the four file resets in `folder` (the purges are programs).

@@ -14,6 +14,8 @@
 #include "store/CaseRegister.h"
 #include "store/ClientFiles.h"
 #include "store/FileSystem.h"
+#include "store/FolderLock.h"
+#include "store/TemporaryFile.h"
 #include "store/Records.h"
 #include "store/ReminderFile.h"
 #include "store/Text.h"
@@ -226,6 +228,8 @@ void install(const fs::path& source, const fs::path& target, const InstallationD
         advance(0);
     };
 
+    // One writer at a time on the drive being installed, as everywhere.
+    const store::FolderLock lock(target);
     const store::AccessCodeFile codeFile(target);
     starting(codeFile.path());
     codeFile.write(
@@ -248,7 +252,7 @@ void install(const fs::path& source, const fs::path& target, const InstallationD
         const fs::path path = platform::fileInFolder(target, name);
         starting(path);
         platform::fileAttributes().clear(path);
-        store::fileSystem().open(path, store::OpenMode::Truncate);
+        store::replaceWholeFile(path, {});
         platform::fileAttributes().setHidden(path);
     }
 

@@ -11,6 +11,8 @@
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
 #include "store/FileSystem.h"
+#include "store/FolderLock.h"
+#include "store/TemporaryFile.h"
 #include "store/Text.h"
 
 namespace vantor::app {
@@ -334,8 +336,8 @@ QByteArray pageBytes(const QStringList& lines) {
 
 void writePage(const fs::path& path, const QStringList& lines) {
     const QByteArray bytes = pageBytes(lines);
-    auto file = store::fileSystem().open(path, store::OpenMode::Truncate);
-    file->writeAt(0, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    const store::FolderLock lock(store::folderOf(path));
+    store::replaceWholeFile(path, std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
 QStringList htmlPagesIn(const fs::path& folder) {

@@ -15,6 +15,8 @@
 #include "richtext/ErrorHandler.h"
 #include "richtext/Prompts.h"
 #include "store/FileSystem.h"
+#include "store/FolderLock.h"
+#include "store/TemporaryFile.h"
 #include "store/Text.h"
 
 namespace vantor::app {
@@ -224,8 +226,8 @@ fs::path HtmlFileNameWindow::target() const {
 
 void HtmlFileNameWindow::savePage() {
     const std::string page = store::readWholeFile(stagingPage());
-    auto copy = store::fileSystem().open(target(), store::OpenMode::Truncate);
-    copy->writeAt(0, page.data(), page.size());
+    const store::FolderLock lock(store::folderOf(target()));
+    store::replaceWholeFile(target(), page);
     Filename_label2->setText(Create_Html_Filename_Edit1->text());
     countDown_ = 6;
     Timer1->start();

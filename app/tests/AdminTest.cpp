@@ -9,6 +9,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +24,7 @@
 #include "TestDrive.h"
 #include "app/admin/AdminWindow.h"
 #include "app/admin/ChangeTitleAndCode.h"
+#include "app/admin/ClosedFilesRemoval.h"
 #include "app/admin/ClosedFilesRemovalWindow.h"
 #include "app/admin/DatabaseResetWindow.h"
 #include "app/admin/DatabaseResets.h"
@@ -28,6 +36,7 @@
 #include "store/AccessCodeFile.h"
 #include "store/Backup.h"
 #include "store/CaseRegister.h"
+#include "store/FolderLock.h"
 #include "store/tests/StoreTestSupport.h"
 
 using namespace vantor;
@@ -123,6 +132,8 @@ private slots:
 
     void fileResets_data();
     void fileResets();
+    void resets_neverFollowALinkNorWriteUnderAnotherHolder_data();
+    void resets_neverFollowALinkNorWriteUnderAnotherHolder();
     void resetAmendments_clearsOnlyTheModificationStamps();
     void resetAmendments_withoutRegister_leavesAnEmptyHiddenOne();
     void cancel_leavesEverythingAndKeepsRunning();
@@ -131,6 +142,7 @@ private slots:
 
     void removal_onlyTheShownReferencesClosedRecords();
     void removal_withHtmlPages_deletesThemAndWritesTheBatchFile();
+    void removal_leavesFilesOutsideTheDrive();
 
     void installationCopies_programsBesideTheirLinuxNames();
     void install_progressCountsEveryByte();
@@ -323,6 +335,66 @@ void AdminTest::fileResets() {
     QCOMPARE(endRequests_, 1);
 }
 
+void AdminTest::resets_neverFollowALinkNorWriteUnderAnotherHolder_data() {
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("fault");
+    for (auto action :
+         {app::ResetAction::ResetReminders, app::ResetAction::ResetClients,
+          app::ResetAction::ResetRegister}) {
+        for (const char* fault : {"link", "lock"})
+            QTest::addRow("%s, %s", app::resetActionInfo(action).caption, fault)
+                << int(action) << QString::fromLatin1(fault);
+    }
+}
+
+void AdminTest::resets_neverFollowALinkNorWriteUnderAnotherHolder() {
+    QFETCH(int, action);
+    QFETCH(QString, fault);
+    writeDataFiles();
+    const auto files = app::filesTouched(app::ResetAction(action));
+    const fs::path victim = stick_ / "outside.dat";
+    writeFile(victim, "outside");
+    if (fault == "link") {
+        // The last file a reset empties is a link to a file outside the drive.
+        fs::remove(folder() / files.back());
+        fs::create_symlink(victim, folder() / files.back());
+        app::resetDataFiles(app::ResetAction(action), folder());
+        QCOMPARE(bytesOf(victim), std::string("outside"));
+        for (auto name : files) {
+            QVERIFY(!fs::is_symlink(folder() / name));
+            QCOMPARE(bytesOf(folder() / name), std::string());
+        }
+        return;
+    }
+    const auto before = dataFileBytes();
+    store::setFolderLockWait(std::chrono::milliseconds(200));
+    int ready[2];
+    QCOMPARE(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const int fd = ::open((folder() / ".vantorwick.lck").c_str(), O_RDONLY | O_CREAT, 0644);
+        ::flock(fd, LOCK_EX);
+        (void)!::write(ready[1], "x", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char byte;
+    (void)!::read(ready[0], &byte, 1);
+    bool refused = false;
+    try {
+        app::resetDataFiles(app::ResetAction(action), folder());
+    } catch (const FileError&) {
+        refused = true;
+    }
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    store::setFolderLockWait(std::chrono::milliseconds(5000));
+    QVERIFY(refused);
+    QCOMPARE(dataFileBytes(), before);
+}
+
 void AdminTest::resetAmendments_clearsOnlyTheModificationStamps() {
     const std::vector<store::CaseRecord> records = {caseRecord("Ann", "A1", "One", false),
                                                     caseRecord("Ann", "A1", "Two", true),
@@ -463,6 +535,26 @@ struct RemovalCase {
 };
 
 }  // namespace
+
+void AdminTest::removal_leavesFilesOutsideTheDrive() {
+    // Closed records naming files outside the drive, as typed by hand or
+    // left by damage.
+    const fs::path outside = fs::path(drive_->folder()).parent_path() / "outside-the-drive";
+    fs::create_directories(outside);
+    writeFile(outside / "Kept.doc", "someone else's");
+    writeFile(outside / "Kept.doc.txt", "someone else's notes");
+    auto absolute = caseRecord("Ann Lee", "A1", "Kept", true);
+    absolute.file_path = outside.string() + "/";
+    auto climbing = caseRecord("Ann Lee", "A1", "Kept", true);
+    climbing.file_path = "R:\\..\\outside-the-drive\\";
+    writeFile(folder() / "vantorwick.dat", registerBytes({absolute, climbing}));
+
+    QCOMPARE(app::deleteClosedRecordFiles(folder(), "Ann Lee", "A1", nullptr), 2u);
+
+    QCOMPARE(bytesOf(outside / "Kept.doc"), std::string("someone else's"));
+    QCOMPARE(bytesOf(outside / "Kept.doc.txt"), std::string("someone else's notes"));
+    fs::remove_all(outside);
+}
 
 void AdminTest::removal_onlyTheShownReferencesClosedRecords() {
     RemovalCase c;

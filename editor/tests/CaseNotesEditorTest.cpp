@@ -20,6 +20,13 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -32,6 +39,8 @@
 #include "richtext/Rtf.h"
 #include "store/AmendmentLog.h"
 #include "store/CaseRegister.h"
+#include "platform/Errors.h"
+#include "store/FolderLock.h"
 #include "store/WorkingFiles.h"
 
 using namespace vantor;
@@ -60,6 +69,7 @@ private slots:
     void save_withLogging_stampsAndAsksForAReasonWhoseSaveEnds();
     void save_withoutLogging_stampsAndStaysOpen();
     void save_whenTheRegisterChanged_refusesTheStamp();
+    void save_whileAnotherProgramHoldsTheFolder_changesNothing();
     void leave_withoutChanges();
     void leave_cancelInTheSaveQuestion_keepsEverything();
     void readAloud_speaksLineByLineAndStartsAgain();
@@ -241,6 +251,46 @@ void CaseNotesEditorTest::save_withoutLogging_stampsAndStaysOpen() {
     QVERIFY(!editor->reasonForm().isVisible());
     QCOMPARE(ended_, 0);
     QVERIFY(drive_->prompts.messages().empty());
+}
+
+void CaseNotesEditorTest::save_whileAnotherProgramHoldsTheFolder_changesNothing() {
+    logAmendments();
+    handOff();
+    auto editor = makeEditor();
+    const std::string before = registerBytes();
+    const std::string notesBefore = fileBytes(notesPath());
+    QTest::keyClicks(editor->notes(), "Urgent: ");
+
+    store::setFolderLockWait(std::chrono::milliseconds(200));
+    int ready[2];
+    QCOMPARE(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const int fd = ::open((folder() / ".vantorwick.lck").c_str(), O_RDONLY | O_CREAT, 0644);
+        ::flock(fd, LOCK_EX);
+        (void)!::write(ready[1], "x", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char byte;
+    (void)!::read(ready[0], &byte, 1);
+    bool refused = false;
+    try {
+        editor->save();
+    } catch (const vantor::FileError& e) {
+        refused = std::string(e.what()).find("nothing was changed") != std::string::npos;
+    }
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    store::setFolderLockWait(std::chrono::milliseconds(5000));
+
+    QVERIFY(refused);
+    QCOMPARE(fileBytes(notesPath()), notesBefore);
+    QCOMPARE(registerBytes(), before);
+    QVERIFY(!editor->reasonForm().isVisible());
+    QCOMPARE(statusPanel(*editor, 2)->text(), QStringLiteral("Modified"));
 }
 
 void CaseNotesEditorTest::save_whenTheRegisterChanged_refusesTheStamp() {

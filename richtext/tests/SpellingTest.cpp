@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QMenu>
@@ -139,6 +140,30 @@ TEST_F(SpellingTest, storingWritesWindows1252LinesWithCrLf) {
     EXPECT_TRUE(next.isKnown(QString::fromUtf8("Müller")));
     EXPECT_EQ(next.autoCorrection("teh"), QString("the"));
     EXPECT_EQ(next.suggestions("clinet").value(0), "client");
+}
+
+// The user's own lists are private, and a second word keeps the first; a link
+// planted at a list's name is replaced, never written through.
+TEST_F(SpellingTest, userListsArePrivateAndNeverWrittenThroughALink) {
+    struct stat st {};
+    ASSERT_EQ(::stat(addict_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    ASSERT_EQ(::stat((addict_ / "American.dic").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    const fs::path outside = addict_.parent_path() / "outside.txt";
+    writeBytes(outside, "outside");
+    fs::create_symlink(outside, addict_ / "Autocorrect.adu");
+    checker().addWord("Vantor");
+    checker().addWord("Wick");
+    checker().addAutoCorrection("teh", "the");
+
+    EXPECT_EQ(readBytes(outside), "outside");
+    EXPECT_EQ(readBytes(addict_ / "Vantorwick.adu"), "Vantor\r\nWick\r\n");
+    EXPECT_FALSE(fs::is_symlink(addict_ / "Autocorrect.adu"));
+    EXPECT_EQ(readBytes(addict_ / "Autocorrect.adu"), "teh\tthe\r\n");
+    ASSERT_EQ(::stat((addict_ / "Vantorwick.adu").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 class SpellingSupportTest : public SpellingTest {

@@ -85,7 +85,7 @@ TEST_F(BackupTest, restorePutsTheBackupBackAfterKeepingTheCurrentState) {
     writeDataFiles("new");
     writeBytes(dir / "Amendment.csv", "log since");
 
-    const auto safety = restoreBackup(dir.path(), backup, at(2));
+    const auto safety = restoreBackup(dir.path(), backup, at(2)).safety;
 
     EXPECT_EQ(readBytes(dir / "vantorwick.dat"), "old-register");
     EXPECT_EQ(readBytes(dir / "clients_refs.dat"), "old-refs");
@@ -108,6 +108,7 @@ TEST_F(BackupTest, restoreOfTheOldestOfTenKeepsItUntilItIsCopied) {
 
     EXPECT_EQ(readBytes(dir / "vantorwick.dat"), "first-register");
     EXPECT_EQ(listBackups(dir.path()).size(), 10u);
+    EXPECT_TRUE(fs::exists(oldest)) << "the backup restored is never pruned by it";
 }
 
 TEST_F(BackupTest, restoreRefusesAFolderThatHoldsNoBackup) {

@@ -16,7 +16,7 @@ constexpr const char* kUsage =
     "       vantor export FOLDER OUTDIR [--raw]\n"
     "       vantor check FOLDER\n"
     "       vantor repair FOLDER\n"
-    "       vantor restore FOLDER BACKUP|list\n"
+    "       vantor restore FOLDER BACKUP|list [--partial]\n"
     "       vantor search FOLDER WORDS...\n"
     "       vantor generate FOLDER N [--code CODE] [--title TITLE] [--no-documents]\n";
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include <sys/stat.h>
+
 #include "platform/Clock.h"
 #include "platform/Errors.h"
 #include "platform/FileAttributes.h"
@@ -14,6 +16,8 @@
 #include "store/CaseRegister.h"
 #include "store/ClientFiles.h"
 #include "store/FileSystem.h"
+#include "store/FolderLock.h"
+#include "store/TemporaryFile.h"
 #include "store/ReminderFile.h"
 #include "store/Text.h"
 #include "store/WorkingFiles.h"
@@ -126,25 +130,43 @@ private:
     std::vector<fs::path> folders_;
 };
 
+// A generated file is new content: written whole to a temporary of its own
+// (the user's alone, 0600) that then takes the name. Whatever lies at the
+// name, a link included, is replaced, never written through.
 void writeBytes(const fs::path& path, std::string_view bytes, Created& created) {
     created.file(path);
-    auto file = store::fileSystem().open(path, store::OpenMode::Truncate);
-    file->writeAt(0, bytes.data(), bytes.size());
+    store::TemporaryFile temp(path.parent_path(), path.filename().string());
+    temp.file().writeAt(0, bytes.data(), bytes.size());
+    temp.file().sync();
+    temp.close();
+    store::fileSystem().rename(temp.path(), path);
+    temp.keep();
 }
 
-// Makes the folder and any missing parents, remembering the ones it made.
-void makeFolders(const fs::path& folder, Created& created) {
+// Makes the folder and any missing parents (each the user's alone, 0700),
+// remembering the ones it made. The folder must be a folder; with
+// `realFolder`, a link to one is refused too (the documents' folder inside
+// the drive, where a planted link would lead the writes outside).
+void makeFolders(const fs::path& folder, Created& created, bool realFolder) {
     std::vector<fs::path> missing;
-    for (fs::path p = folder; !p.empty() && !fs::exists(p); p = p.parent_path()) {
+    for (fs::path p = folder; !p.empty(); p = p.parent_path()) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) == 0) {
+            if (p == folder && !realFolder && S_ISLNK(st.st_mode))
+                ::stat(p.c_str(), &st);
+            if (p == folder && !S_ISDIR(st.st_mode))
+                throw FileError("generate into", p,
+                                realFolder ? "not a real folder (a link or a file)"
+                                           : "not a folder");
+            break;
+        }
         missing.push_back(p);
         if (p == p.parent_path())
             break;
     }
     for (auto p = missing.rbegin(); p != missing.rend(); ++p) {
-        std::error_code error;
-        fs::create_directory(*p, error);
-        if (error)
-            throw FileError("create folder", *p, error.message());
+        if (::mkdir(p->c_str(), 0700) != 0)
+            throw FileError::fromErrno("create folder", *p, errno);
         created.folder(*p);
     }
 }
@@ -168,11 +190,98 @@ std::string storedDocumentFolder(const fs::path& caseFolder, const fs::path& dri
     return *bytes;
 }
 
-std::string documentBytes(const CaseRecord& r) {
-    if (r.file_name.ends_with(".pdf")) {
-        return "%PDF-1.4\n% Demonstration document: " + r.title +
-               "\n1 0 obj << /Type /Catalog >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n";
+// A string of a PDF content stream: the bytes are Windows-1252, as the
+// font's encoding is; the delimiters are escaped.
+std::string pdfString(std::string_view text) {
+    std::string out = "(";
+    for (char c : text) {
+        if (c == '(' || c == ')' || c == '\\')
+            out += '\\';
+        if (c == '\r' || c == '\n')
+            c = ' ';
+        out += c;
     }
+    return out + ")";
+}
+
+// A one-page PDF whose text a reader can find and copy: the catalogue, the
+// page tree, one A4 page, its text and a standard font, with a cross-reference
+// table giving each object's byte offset.
+std::string pdfDocument(const std::vector<std::string>& lines) {
+    std::string content = "BT\n/F1 16 Tf\n72 770 Td\n";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i == 1)
+            content += "/F1 11 Tf\n";
+        content += (i == 0 ? "" : "0 -22 Td\n") + pdfString(lines[i]) + " Tj\n";
+    }
+    content += "ET\n";
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] "
+        "/Resources << /Font << /F1 5 0 R >> >> /Contents 4 0 R >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+            "endstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+    };
+    std::string pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (std::size_t offset : offsets) {
+        char entry[24];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+        pdf += entry;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+// Text for an RTF body: the bytes are Windows-1252 (\ansicpg1252); the
+// control characters of RTF are escaped and bytes above 127 written as \'hh.
+std::string rtfText(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\\' || c == '{' || c == '}') {
+            out += '\\';
+            out += c;
+        } else if (u >= 0x80) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\'%02x", u);
+            out += hex;
+        } else if (u >= 0x20) {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A word-processor document in RTF, which Word and LibreOffice open as a
+// .doc file.
+std::string rtfDocument(const std::vector<std::string>& lines) {
+    std::string rtf =
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}"
+        "\\paperw11906\\paperh16838\\f0\\fs24\r\n";
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        rtf += (i == 0 ? "{\\b\\fs32 " + rtfText(lines[i]) + "}" : rtfText(lines[i])) +
+               "\\par\r\n";
+    return rtf + "}\r\n";
+}
+
+std::string documentBytes(const CaseRecord& r) {
+    const std::vector<std::string> lines = {
+        r.title, "Client: " + r.client_name + " (" + r.client_ref + ")",
+        "Demonstration document " + r.file_name, "Recorded " + r.created_date};
+    if (r.file_name.ends_with(".pdf"))
+        return pdfDocument(lines);
+    if (r.file_name.ends_with(".doc"))
+        return rtfDocument(lines);
     return "Demonstration document\r\n" + r.title + "\r\nClient: " + r.client_name + "\r\n";
 }
 
@@ -195,6 +304,8 @@ struct Stamper {
 };
 
 void writeDemonstration(const fs::path& folder, const GenerateOptions& options, Created& made) {
+    made.file(folder / std::string(store::kFolderLockFileName));  // a new folder's lock is ours
+    const store::FolderLock lock(folder);
     const store::CaseRegister reg(folder);
     const store::ClientFiles clients(folder);
     const store::ReminderFile reminders(folder);
@@ -210,7 +321,7 @@ void writeDemonstration(const fs::path& folder, const GenerateOptions& options, 
 
     const fs::path caseFolder = folder / "Case";
     const std::string filePath = storedDocumentFolder(caseFolder, driveOf(folder));
-    makeFolders(caseFolder, made);
+    makeFolders(caseFolder, made, /*realFolder=*/true);
 
     for (const fs::path& file :
          {reg.path(), clients.detailsFile().path(), clients.refsFile().path(),
@@ -230,8 +341,10 @@ void writeDemonstration(const fs::path& folder, const GenerateOptions& options, 
     const int span = 730;  // the case runs over about two years
 
     // Records are built and written in blocks, as a register of 100 000
-    // records is written in well under a second this way.
-    auto out = store::fileSystem().open(reg.path(), store::OpenMode::Truncate);
+    // records is written in well under a second this way, to a temporary
+    // that takes the register's name once whole.
+    store::TemporaryFile registerTemp(folder, reg.path().filename().string());
+    store::File* out = &registerTemp.file();
     std::vector<CaseRecord> remembered;  // the first few, for documents and reminders
     std::string block;
     std::uint64_t offset = 0;
@@ -286,7 +399,10 @@ void writeDemonstration(const fs::path& folder, const GenerateOptions& options, 
         if (remembered.size() < std::max(kReminders, kAmendments))
             remembered.push_back(std::move(r));
     }
-    out.reset();
+    registerTemp.file().sync();
+    registerTemp.close();
+    store::fileSystem().rename(registerTemp.path(), reg.path());
+    registerTemp.keep();
     platform::fileAttributes().setHidden(reg.path());
 
     for (std::size_t c = 0; c < kClients; ++c) {
@@ -354,7 +470,7 @@ void writeDemonstration(const fs::path& folder, const GenerateOptions& options, 
 void generateFolder(const fs::path& folderGiven, const GenerateOptions& options) {
     Created created;
     try {
-        makeFolders(fs::absolute(folderGiven).lexically_normal(), created);
+        makeFolders(fs::absolute(folderGiven).lexically_normal(), created, /*realFolder=*/false);
         writeDemonstration(fs::absolute(folderGiven).lexically_normal(), options, created);
     } catch (...) {
         created.undo();

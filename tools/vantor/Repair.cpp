@@ -5,9 +5,11 @@
 #include "platform/Errors.h"
 #include "purge/Purge.h"
 #include "store/AccessCodeFile.h"
+#include "store/Backup.h"
 #include "store/CaseRegister.h"
 #include "store/ClientFiles.h"
 #include "store/FileSystem.h"
+#include "store/FolderLock.h"
 #include "store/ReminderFile.h"
 #include "tools/vantor/Vantor.h"
 
@@ -26,18 +28,6 @@ fs::path copyName(const fs::path& file, const platform::LocalDateTime& t) {
     return copy;
 }
 
-void copyFile(const fs::path& from, const fs::path& to) {
-    auto in = store::fileSystem().open(from, store::OpenMode::Read);
-    auto out = store::fileSystem().open(to, store::OpenMode::Truncate);
-    std::string block(1 << 20, '\0');
-    std::uint64_t offset = 0;
-    while (const std::size_t got = in->readAt(offset, block.data(), block.size())) {
-        out->writeAt(offset, block.data(), got);
-        offset += got;
-    }
-    out->sync();
-}
-
 template <class Record>
 void repairFile(const store::RecordFile& file, std::vector<Repair>& repairs) {
     if (!file.exists())
@@ -46,7 +36,7 @@ void repairFile(const store::RecordFile& file, std::vector<Repair>& repairs) {
     if (damage.empty())
         return;
     Repair repair{file.path(), copyName(file.path(), platform::clock().now()), {}};
-    copyFile(file.path(), repair.copy);
+    store::copyFile(file.path(), repair.copy);
     for (const auto& d : damage) {
         repair.changes.push_back(purge::describe(d) + (d.field.empty()
                                                            ? ": left out (kept in the copy)"
@@ -66,6 +56,9 @@ void repairFile(const store::RecordFile& file, std::vector<Repair>& repairs) {
 
 std::vector<Repair> repairFolder(const fs::path& folder) {
     store::requireFolder(folder);
+    // Found, copied and mended under one hold of the lock: no other writer
+    // changes a file between the look at it and its repair.
+    const store::FolderLock lock(folder);
     std::vector<Repair> repairs;
     const store::ClientFiles clients(folder);
     repairFile<store::CaseRecord>(store::CaseRegister(folder).file(), repairs);

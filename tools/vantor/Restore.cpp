@@ -1,7 +1,9 @@
-// vantor restore FOLDER BACKUP: puts the data files of one backup back into
-// the working folder, after backing up the files it replaces. BACKUP is a
-// folder, or the name of one in FOLDER's backup folder; "list" (or no such
-// backup) shows the backups there.
+// vantor restore FOLDER BACKUP|list [--partial]: puts the data files of one
+// backup back into the working folder, after backing up the files it
+// replaces. BACKUP is the name of a backup in FOLDER's backup folder (or that
+// folder's path); "list" (or no such backup) shows the backups there. A
+// damaged or incomplete backup is refused unless --partial, which puts back
+// only its sound files.
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -12,40 +14,51 @@
 #include "platform/Paths.h"
 #include "store/Backup.h"
 #include "store/FileSystem.h"
+#include "tools/vantor/Vantor.h"
 
 namespace vantor::tools {
 
 namespace fs = std::filesystem;
 
 int restoreCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() != 3) {
-        err << "usage: vantor restore FOLDER BACKUP|list\n";
+    std::vector<std::string> positional;
+    bool partial = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--partial")
+            partial = true;
+        else
+            positional.push_back(args[i]);
+    }
+    if (positional.size() != 2) {
+        err << "usage: vantor restore FOLDER BACKUP|list [--partial]\n";
         return 2;
     }
-    const fs::path folder = args[1];
+    const fs::path folder = folderArgument(positional[0]);
     store::requireFolder(folder);
     const auto backups = store::listBackups(folder);
-    if (args[2] == "list") {
+    const std::string& wanted = positional[1];
+    if (wanted == "list") {
         for (const fs::path& backup : backups)
             out << backup.filename().string() << '\n';
         return 0;
     }
-    fs::path backup = args[2];
-    std::error_code error;
-    if (!fs::is_directory(backup, error)) {
-        const auto root = platform::findEntryIgnoringCase(folder, store::kBackupFolderName);
-        if (root && fs::is_directory(*root / args[2], error))
-            backup = *root / args[2];
+    fs::path backup;
+    for (const fs::path& b : backups) {
+        std::error_code error;
+        if (b.filename() == wanted || fs::equivalent(b, wanted, error))
+            backup = b;
     }
-    if (!fs::is_directory(backup, error)) {
-        err << "vantor: no backup " << args[2] << " in " << folder.string() << "; there are:\n";
+    if (backup.empty()) {
+        err << "vantor: no backup " << wanted << " in " << folder.string() << "; there are:\n";
         for (const fs::path& b : backups)
             err << "  " << b.filename().string() << '\n';
         return 1;
     }
-    const fs::path safety = store::restoreBackup(folder, backup, platform::clock().now());
+    const auto outcome = store::restoreBackup(folder, backup, platform::clock().now(), partial);
     out << "restored " << backup.filename().string() << "; the files it replaced are in "
-        << safety.string() << '\n';
+        << outcome.safety.string() << '\n';
+    for (const auto& kept : outcome.kept)
+        out << "  kept as it was: " << kept.file << " (" << kept.reason << ")\n";
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "platform/Errors.h"
@@ -16,6 +17,7 @@
 #include "store/ClientFiles.h"
 #include "store/FileSystem.h"
 #include "store/ReminderFile.h"
+#include "store/TemporaryFile.h"
 #include "store/Text.h"
 #include "tools/vantor/Csv.h"
 
@@ -24,24 +26,14 @@ namespace {
 
 using store::CaseRecord;
 
-// Writes a file through the store in large pieces, under a ".part" name that
-// becomes the real one only once the file is complete; a file left
-// unfinished is removed.
+// Writes a file through the store in large pieces, to a temporary of its own
+// (created exclusively, never through a link) that takes the real name only
+// once the file is complete; a file left unfinished is removed.
 class OutputFile {
 public:
     explicit OutputFile(fs::path path)
         : path_(std::move(path)),
-          part_(path_.string() + ".part"),
-          file_(store::fileSystem().open(part_, store::OpenMode::Truncate)) {}
-    ~OutputFile() {
-        if (!finished_) {
-            file_.reset();
-            try {
-                store::fileSystem().remove(part_);
-            } catch (const FileError&) {
-            }
-        }
-    }
+          temp_(path_.parent_path(), path_.filename().string()) {}
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
@@ -52,25 +44,23 @@ public:
     }
     void finish() {
         flush();
-        file_->sync();
-        file_.reset();
-        store::fileSystem().rename(part_, path_);
-        finished_ = true;
+        temp_.file().sync();
+        temp_.close();
+        store::fileSystem().rename(temp_.path(), path_);
+        temp_.keep();
     }
 
 private:
     void flush() {
-        file_->writeAt(offset_, buffer_.data(), buffer_.size());
+        temp_.file().writeAt(offset_, buffer_.data(), buffer_.size());
         offset_ += buffer_.size();
         buffer_.clear();
     }
 
     fs::path path_;
-    fs::path part_;
-    std::unique_ptr<store::File> file_;
+    store::TemporaryFile temp_;
     std::uint64_t offset_ = 0;
     std::string buffer_;
-    bool finished_ = false;
 };
 
 // A folder the tool can work in; a folder it may not search is named as such
@@ -227,12 +217,17 @@ void listRecords(const fs::path& folder, const ListOptions& options, std::ostrea
         });
         return;
     }
-    std::vector<std::vector<std::string>> rows{{"RecordNumber", "Client", "Reference", "Status",
-                                                "Title", "Type", "Created", "Modified", "Deleted",
-                                                "Closed"}};
-    reg.file().scan([&](std::size_t index, const char* bytes) {
-        const auto r = store::decodeRecord<CaseRecord>(bytes);
-        if (passes(options, r)) {
+    // Two passes over the register, one for the columns' widths and one to
+    // print: memory grows with a row, not with the register.
+    const std::vector<std::string> header{"RecordNumber", "Client",   "Reference", "Status",
+                                          "Title",        "Type",     "Created",   "Modified",
+                                          "Deleted",      "Closed"};
+    const auto forEachRow = [&](const std::function<void(const std::vector<std::string>&)>& use) {
+        use(header);
+        reg.file().scan([&](std::size_t index, const char* bytes) {
+            const auto r = store::decodeRecord<CaseRecord>(bytes);
+            if (!passes(options, r))
+                return true;
             std::vector<std::string> row{std::to_string(index),
                                          windows1252ToUtf8(r.client_name),
                                          windows1252ToUtf8(r.client_ref),
@@ -245,24 +240,27 @@ void listRecords(const fs::path& folder, const ListOptions& options, std::ostrea
                                          stampText(r.closed_by, r.closed_date, r.closed_at)};
             for (auto& cell : row)
                 cell = escapedForTerminal(cell);
-            rows.push_back(std::move(row));
-        }
-        return true;
-    });
-    std::vector<std::size_t> widths(rows.front().size(), 0);
-    for (const auto& row : rows)
+            use(row);
+            return true;
+        });
+    };
+    std::vector<std::size_t> widths(header.size(), 0);
+    forEachRow([&](const std::vector<std::string>& row) {
         for (std::size_t c = 0; c < row.size(); ++c)
             widths[c] = std::max(widths[c], displayWidth(row[c]));
-    for (const auto& row : rows) {
-        std::string line;
+    });
+    std::string line;
+    forEachRow([&](const std::vector<std::string>& row) {
+        line.clear();
         for (std::size_t c = 0; c < row.size(); ++c) {
             line += row[c];
+            // A register that grew between the passes may bring a wider cell.
             if (c + 1 < row.size())
-                line += std::string(widths[c] - displayWidth(row[c]) + 2, ' ');
+                line += std::string(widths[c] - std::min(widths[c], displayWidth(row[c])) + 2, ' ');
         }
         line.erase(line.find_last_not_of(' ') + 1);
         out << line << '\n';
-    }
+    });
 }
 
 std::vector<fs::path> exportFolder(const fs::path& folder, const fs::path& outDir, bool raw) {
@@ -331,6 +329,16 @@ std::string describe(const Problem& problem) {
 std::vector<Problem> checkFolder(const fs::path& folder) {
     requireUsableFolder(folder);
     std::vector<Problem> problems;
+
+    // Temporaries of programs that were cut off: removed, and named when
+    // they cannot be.
+    for (const fs::path& leftover : store::removeLeftoverTemporaries(folder)) {
+        problems.push_back({fs::relative(leftover, folder).string(),
+                            std::nullopt,
+                            {},
+                            "a temporary left by a program that was cut off; it cannot be "
+                            "removed"});
+    }
 
     const store::CaseRegister reg(folder);
     if (reg.exists()) {

@@ -6,6 +6,7 @@
 //   vantor export FOLDER OUTDIR [--raw]
 //   vantor check FOLDER
 //   vantor repair FOLDER
+//   vantor restore FOLDER BACKUP|list [--partial]
 //   vantor generate FOLDER N [--code CODE] [--title TITLE] [--no-documents]
 //
 // FOLDER may be written as the system writes it ("r:\\", "R:\\Case\\"). Drive R:
