@@ -127,7 +127,7 @@ dpkg_root=(dpkg --root="$target" --force-depends --force-not-root --force-script
 for program in "${programs[@]}"; do starts "$target/usr/bin" "$program"; done
 "${dpkg_root[@]}" --purge vantorwick >/dev/null 2>>"$scratch/dpkg.err" \
     || fail "dpkg could not remove the package: $(cat "$scratch/dpkg.err")"
-left=$(cd "$target" && find usr -type f -o -type l)
+left=$(cd "$target" && find . -path ./var -prune -o \( -type f -o -type l \) -print)
 [ -z "$left" ] || fail "removing the package left files: $left"
 [ "$before" = "$(fingerprint "$scratch/home")" ] || fail "the user's case folder changed"
 
