@@ -238,6 +238,17 @@ std::optional<QString> DesktopPrompts::saveFileName(const FileDialogRequest& req
     return runFileDialog(request, QFileDialog::AcceptSave);
 }
 
+std::optional<QString> DesktopPrompts::existingFolder(const FileDialogRequest& request) {
+    // Qt's own dialog, not the desktop's: it needs no helper program.
+    QFileDialog dialog(request.parent, request.title, request.startFolder);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().constFirst();
+}
+
 std::optional<QFont> DesktopPrompts::chooseFont(const QFont& initial, QWidget* parent) {
     bool accepted = false;
     const QFont font = QFontDialog::getFont(&accepted, initial, parent);

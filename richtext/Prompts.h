@@ -87,6 +87,9 @@ public:
     virtual std::optional<QString> openFileName(const FileDialogRequest& request) = 0;
     // Asks before replacing an existing file, as the system's save dialogs do.
     virtual std::optional<QString> saveFileName(const FileDialogRequest& request) = 0;
+    // The chosen existing folder's full local path, or nothing when cancelled
+    // (the request's filters and names are not used).
+    virtual std::optional<QString> existingFolder(const FileDialogRequest& request) = 0;
 
     // The font chosen in the font dialog preset with `initial`; nothing on Cancel.
     virtual std::optional<QFont> chooseFont(const QFont& initial, QWidget* parent = nullptr) = 0;
@@ -113,6 +116,7 @@ public:
     Answer ask(const Message& message) override;
     std::optional<QString> openFileName(const FileDialogRequest& request) override;
     std::optional<QString> saveFileName(const FileDialogRequest& request) override;
+    std::optional<QString> existingFolder(const FileDialogRequest& request) override;
     std::optional<QFont> chooseFont(const QFont& initial, QWidget* parent) override;
     bool setUpPrinter(QPrinter& printer, QWidget* parent) override;
     std::unique_ptr<FindDialogHandle> showFind(FindDialogRequest request) override;

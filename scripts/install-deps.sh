@@ -14,7 +14,7 @@ packages=(
   libsqlite3-dev libpoppler-cpp-dev
   clang libclang-rt-14-dev
   xauth xdg-utils
-  dpkg-dev file
+  dpkg-dev file lintian desktop-file-utils
   ccache mold
 )
 

@@ -13,6 +13,9 @@ echo "== build and test"
 "$root/scripts/build.sh" "$root/build"
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
 
+echo "== the installation and the Debian package"
+"$root/packaging/check-package.sh" "$root/build"
+
 echo "== sanitizer build (ASan + UBSan) of everything"
 "$root/scripts/build.sh" "$root/build-asan" -DVANTOR_WITH_BENCH=OFF -DVANTOR_SANITIZE=ON
 # Leaks inside the system libraries (fontconfig, Qt's platform plugins, ...)

@@ -80,7 +80,8 @@ void ScriptedPrompts::onUnscripted(std::function<void(const QString&)> handler) 
 }
 
 int ScriptedPrompts::unusedAnswers() const {
-    return static_cast<int>(answers_.size() + files_.size() + fonts_.size() + prints_.size());
+    return static_cast<int>(answers_.size() + files_.size() + folders_.size() + fonts_.size() +
+                            prints_.size());
 }
 
 void ScriptedPrompts::reportUnscripted(const QString& what) {
@@ -119,6 +120,15 @@ std::optional<QString> ScriptedPrompts::saveFileName(const FileDialogRequest& re
         return std::nullopt;
     }
     return takeFront(files_);
+}
+
+std::optional<QString> ScriptedPrompts::existingFolder(const FileDialogRequest& request) {
+    folderRequests_.push_back(request);
+    if (folders_.empty()) {
+        reportUnscripted("folder: " + request.title);
+        return std::nullopt;
+    }
+    return takeFront(folders_);
 }
 
 std::optional<QFont> ScriptedPrompts::chooseFont(const QFont& initial, QWidget*) {

@@ -29,6 +29,7 @@ public:
     // Queued answers, used in order.
     void answer(Answer next) { answers_.push_back(next); }
     void chooseFile(std::optional<QString> path) { files_.push_back(std::move(path)); }
+    void chooseFolder(std::optional<QString> path) { folders_.push_back(std::move(path)); }
     void chooseFontAnswer(std::optional<QFont> font) { fonts_.push_back(std::move(font)); }
     // OK in the print dialog sends the job to `pdfPath`; Cancel when not accepted.
     void answerPrint(bool accept, const QString& pdfPath = {});
@@ -37,6 +38,7 @@ public:
     const std::vector<Message>& messages() const { return messages_; }
     const std::vector<FileDialogRequest>& openRequests() const { return openRequests_; }
     const std::vector<FileDialogRequest>& saveRequests() const { return saveRequests_; }
+    const std::vector<FileDialogRequest>& folderRequests() const { return folderRequests_; }
     const std::vector<QFont>& fontRequests() const { return fontRequests_; }
     int printRequests() const { return printRequests_; }
     struct FindShown {
@@ -60,6 +62,7 @@ public:
     Answer ask(const Message& message) override;
     std::optional<QString> openFileName(const FileDialogRequest& request) override;
     std::optional<QString> saveFileName(const FileDialogRequest& request) override;
+    std::optional<QString> existingFolder(const FileDialogRequest& request) override;
     std::optional<QFont> chooseFont(const QFont& initial, QWidget* parent) override;
     bool setUpPrinter(QPrinter& printer, QWidget* parent) override;
     std::unique_ptr<FindDialogHandle> showFind(FindDialogRequest request) override;
@@ -74,12 +77,14 @@ private:
 
     std::deque<Answer> answers_;
     std::deque<std::optional<QString>> files_;
+    std::deque<std::optional<QString>> folders_;
     std::deque<std::optional<QFont>> fonts_;
     std::deque<PrintAnswer> prints_;
 
     std::vector<Message> messages_;
     std::vector<FileDialogRequest> openRequests_;
     std::vector<FileDialogRequest> saveRequests_;
+    std::vector<FileDialogRequest> folderRequests_;
     std::vector<QFont> fontRequests_;
     int printRequests_ = 0;
     std::vector<FindShown> findsShown_;

@@ -166,7 +166,13 @@ void NotesViewer::startUp(const QStringList& arguments) {
         this, notes_, richtext::LinkHostSettings::viewer(browser_, [this] { closeFindDialog(); }));
 
     if (!holdsProduct(workingFolder_)) {
-        richtext::prompts().inform("Vantorwick Not Installed !!!!");
+        // Opened from the desktop on a file elsewhere, the installation is
+        // not what is missing: say what the check means.
+        QString text = QStringLiteral("Vantorwick Not Installed !!!!");
+        if (!arguments.isEmpty() && !arguments[0].isEmpty())
+            text += QStringLiteral("\n\nThis file is not inside a Vantorwick case folder:\n") +
+                    arguments[0];
+        richtext::prompts().inform(text);
         return;
     }
     const std::optional<ViewerRequest> request = viewerRequest(arguments);

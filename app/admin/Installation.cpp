@@ -272,4 +272,32 @@ void install(const fs::path& source, const fs::path& target, const InstallationD
     }
 }
 
+std::optional<std::string> newCaseRefusal(const std::string& title, const std::string& code,
+                                          const std::string& codeAgain) {
+    if (title.empty())
+        return "Type a case title.";
+    if (title.size() > kLongestCaseTitle)
+        return "The case title may have at most 60 characters.";
+    // The gate's own refusal, for the codes it would refuse.
+    if (code.empty() || code == "Admin" || code == "ADMIN" || code == "admin")
+        return "You must enter a valid authorisation code !!!!";
+    if (code.size() > kLongestAccessCode)
+        return "The access code may have at most 10 characters.";
+    if (code != codeAgain)
+        return "The two access codes typed differ; type the same code twice.";
+    return std::nullopt;
+}
+
+bool holdsNoCase(const fs::path& folder) {
+    return !holdsDataFiles(folder);
+}
+
+void createEmptyCase(const fs::path& folder, const fs::path& dataFolder, const std::string& title,
+                     const std::string& code) {
+    InstallationDetails details;
+    details.caseTitle = title;
+    details.code = code;
+    install(dataFolder, folder, details);
+}
+
 }  // namespace vantor::app

@@ -5,9 +5,11 @@
 // the Linux programs beside their Windows names. Progress is counted in
 // bytes; a failure names the file it stopped at.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,5 +75,26 @@ void install(const fs::path& source, const fs::path& target, const InstallationD
 // Whether any data file of an installation is already on the target, so that
 // it is backed up before being emptied.
 bool holdsDataFiles(const fs::path& target);
+
+// A new, empty case made where there was none (from the drive launcher or
+// `vantor new`): the installation's own files, access code and title, with
+// the spelling dictionary of `dataFolder` (the installed share folder, which
+// holds "addict" and no programs) as its only copies.
+inline constexpr std::size_t kLongestAccessCode = 10;
+inline constexpr std::size_t kLongestCaseTitle = 60;
+
+// Why a case cannot be made with this title and code typed twice, in words
+// for the user, or nothing when it can. The code follows the access gate's
+// rules; title and codes are Windows-1252 bytes.
+std::optional<std::string> newCaseRefusal(const std::string& title, const std::string& code,
+                                          const std::string& codeAgain);
+
+// Whether `folder` holds nothing of a case, so that one may be made there.
+bool holdsNoCase(const fs::path& folder);
+
+// Writes the new case into `folder` (which must exist). Throws FileError
+// naming the file it stopped at.
+void createEmptyCase(const fs::path& folder, const fs::path& dataFolder, const std::string& title,
+                     const std::string& code);
 
 }  // namespace vantor::app

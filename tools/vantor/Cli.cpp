@@ -4,7 +4,9 @@
 #include <new>
 
 #include "platform/Errors.h"
+#include "platform/InstalledData.h"
 #include "tools/vantor/Csv.h"
+#include "tools/vantor/NewCase.h"
 #include "tools/vantor/Vantor.h"
 
 namespace vantor::tools {
@@ -18,7 +20,9 @@ constexpr const char* kUsage =
     "       vantor repair FOLDER\n"
     "       vantor restore FOLDER BACKUP|list [--partial]\n"
     "       vantor search FOLDER WORDS...\n"
-    "       vantor generate FOLDER N [--code CODE] [--title TITLE] [--no-documents]\n";
+    "       vantor generate FOLDER N [--code CODE] [--title TITLE] [--no-documents]\n"
+    "       vantor new FOLDER --title TITLE   (asks for the access code)\n"
+    "       vantor --version\n";
 
 struct UsageError {
     std::string message;
@@ -155,6 +159,12 @@ int runVantor(const std::vector<std::string>& args, std::ostream& out, std::ostr
             return generate(args);
         if (command == "restore")
             return restoreCommand(args, out, err);
+        if (command == "new")
+            return newCaseCommand(args, out, err, askOnTerminal, platform::installedDataFolder());
+        if (command == "--version") {
+            out << "vantor " VANTOR_VERSION "\n";
+            return 0;
+        }
         if (command == "--help" || command == "help") {
             out << kUsage;
             return 0;

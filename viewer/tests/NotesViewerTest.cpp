@@ -116,10 +116,14 @@ void NotesViewerTest::cleanup() {
 void NotesViewerTest::notInstalled_saysSoAndEnds() {
     std::filesystem::remove(drive_->folder() / "VantorwickApp");
     drive_->prompts.answer(richtext::Answer::Ok);
-    auto viewer = start({"R:\\Case\\Letter.doc.txt"});
+    auto viewer = start({"/home/user/list.txt"});
     QVERIFY(!viewer->shouldRun());
     QCOMPARE(drive_->prompts.messages().size(), 1u);
-    QCOMPARE(drive_->prompts.messages()[0].text, "Vantorwick Not Installed !!!!");
+    // The system's words first, then what they mean for a file opened from
+    // the desktop outside any case.
+    QCOMPARE(drive_->prompts.messages()[0].text,
+             "Vantorwick Not Installed !!!!\n\nThis file is not inside a Vantorwick case "
+             "folder:\n/home/user/list.txt");
 }
 
 void NotesViewerTest::noArgument_endsWithoutAWord() {
