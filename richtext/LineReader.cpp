@@ -200,10 +200,14 @@ bool AsyncSpeaker::speak(const QString& text, int rate) {
                 this,
                 [this, error] {
                     busy_ = false;
-                    if (error.isEmpty())
+                    if (error.isEmpty()) {
+                        // Reading goes on highlighted but silent; the user
+                        // is told so once.
+                        tellOnceIfInaudible();
                         emit spoken();
-                    else
+                    } else {
                         emit failed(error);
+                    }
                 },
                 Qt::QueuedConnection);
         },

@@ -119,6 +119,8 @@ private:
     bool inSlice_ = false;
     bool sliceScheduled_ = false;
     int scanFrom_ = 0;  // block number where the background pass goes on
+    int sliceBlocks_ = 0;    // paragraphs marked in this slice
+    bool viewMoved_ = true;  // the paragraphs in view are to be found again
 };
 
 }  // namespace vantor::richtext

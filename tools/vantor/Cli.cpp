@@ -18,6 +18,7 @@ constexpr const char* kUsage =
     "       vantor repair FOLDER\n"
     "       vantor restore FOLDER BACKUP|list\n"
     "       vantor search FOLDER WORDS...\n"
+    "       vantor summary FOLDER TITLE OUT.pdf\n"
     "       vantor generate FOLDER N [--code CODE] [--title TITLE] [--no-documents]\n";
 
 struct UsageError {

@@ -11,7 +11,9 @@
 #include "platform/Errors.h"
 #include "platform/Paths.h"
 #include "store/Backup.h"
+#include "store/DeletedFilesBackup.h"
 #include "store/FileSystem.h"
+#include "tools/vantor/Vantor.h"
 
 namespace vantor::tools {
 
@@ -46,6 +48,9 @@ int restoreCommand(const std::vector<std::string>& args, std::ostream& out, std:
     const fs::path safety = store::restoreBackup(folder, backup, platform::clock().now());
     out << "restored " << backup.filename().string() << "; the files it replaced are in "
         << safety.string() << '\n';
+    // The documents and notes deleted after this backup was taken.
+    for (const fs::path& file : store::restoreDeletedFiles(backup, driveOf(folder)))
+        out << "put back " << file.string() << '\n';
     return 0;
 }
 
