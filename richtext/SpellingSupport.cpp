@@ -204,18 +204,30 @@ void SpellingSupport::markSlice() {
                 unfinished = true;
                 break;
             }
-            highlighter_->rehighlightBlock(block);
+            markQuietly(block);
         }
         block = block.next();
     }
     scanFrom_ = block.isValid() ? block.blockNumber() : 0;
     inSlice_ = false;
+    // What the quiet marking reached in view is drawn now.
+    edit_->viewport()->update();
     if (unfinished) {
         sliceScheduled_ = true;
         QTimer::singleShot(0, this, &SpellingSupport::markSlice);
     } else {
         emit markingFinished();
     }
+}
+
+void SpellingSupport::markQuietly(const QTextBlock& block) {
+    // Marks are drawn, never laid out: setting them on the paragraph's layout
+    // leaves the document unchanged. Going through the highlighter would
+    // tell the document a paragraph changed, and it lays a large note out
+    // again up to that paragraph, for every paragraph.
+    block.layout()->setFormats(markRanges(block));
+    QTextBlock marked = block;
+    marked.setUserState(SpellingHighlighter::kMarked);
 }
 
 std::vector<std::pair<int, int>> SpellingSupport::shownMarks() const {

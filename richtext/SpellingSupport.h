@@ -98,6 +98,7 @@ private:
     // the background pass.
     bool markNow();
     void markSlice();
+    void markQuietly(const QTextBlock& block);
     bool ignoredHere(int start, int length) const;
     void correctWordBeforeCursor();
     void replaceWord(const MarkedWord& marked, const QString& replacement);
