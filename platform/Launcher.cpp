@@ -659,6 +659,9 @@ PrintResult SystemLauncher::print(const std::string& documentPathWritten) {
     std::string reason = outcome.errorText;
     if (reason.empty())
         reason = "lp failed";
+    // lp names itself by the path it was started with.
+    if (reason.starts_with(lp->string() + ":"))
+        reason = "lp" + reason.substr(lp->string().size());
     return {false, reason};
 }
 

@@ -571,7 +571,9 @@ void PrintingTest::realQueue_noDestinationIsReportedAndKept() {
     waitForMainWindowPrint();
     const QString message = drive_->prompts.messages().back().text;
     QVERIFY2(message.startsWith("The document could not be printed."), qPrintable(message));
-    QVERIFY2(message.contains("note.txt: lp:"), qPrintable(message));
+    QVERIFY2(message.contains("note.txt: lp: Error - LPDEST environment variable names default "
+                              "destination that does not exist"),
+             qPrintable(message));
 }
 
 QTEST_MAIN(PrintingTest)
