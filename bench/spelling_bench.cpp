@@ -109,6 +109,7 @@ double fullMarkingSeconds() {
     QElapsedTimer timer;
     timer.start();
     edit.setPlainText(note());
+    edit.document()->pageCount();  // laid out whole, as in the bare load
     while (!finished && timer.elapsed() < 600000)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     return finished ? timer.nsecsElapsed() / 1e9 : -1;
@@ -126,6 +127,9 @@ void BM_MarkingLargeNoteFully(benchmark::State& state) {
             QElapsedTimer timer;
             timer.start();
             edit.setPlainText(note());
+            // The load is over once the note is laid out whole (the edit
+            // would otherwise go on laying it out in the background).
+            edit.document()->pageCount();
             QApplication::processEvents();
             return timer.nsecsElapsed() / 1e9;
         }();
