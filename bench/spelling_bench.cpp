@@ -3,6 +3,8 @@
 // is checked per key, so typing should cost about what the edit itself costs.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -86,6 +88,65 @@ void BM_TypingInLargeNote(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TypingInLargeNote)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Processor seconds this process has used: on a busy machine the wall clock
+// also counts the time other programs had.
+double cpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+// Seconds until the background pass has marked the whole note, in a shown
+// window, from the start of the load.
+double fullMarkingSeconds() {
+    QTextEdit edit;
+    edit.resize(800, 600);
+    edit.show();
+    auto* support = new SpellingSupport(&edit, &checker());
+    bool finished = false;
+    QObject::connect(support, &SpellingSupport::markingFinished, [&] { finished = true; });
+    QElapsedTimer timer;
+    timer.start();
+    edit.setPlainText(note());
+    edit.document()->pageCount();  // laid out whole, as in the bare load
+    while (!finished && timer.elapsed() < 600000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    return finished ? timer.nsecsElapsed() / 1e9 : -1;
+}
+
+// The bare load in a shown window beside the load with the whole note marked.
+void BM_MarkingLargeNoteFully(benchmark::State& state) {
+    checker();
+    for (auto _ : state) {
+        const double cpuBefore = cpuSeconds();
+        const double plain = [] {
+            QTextEdit edit;
+            edit.resize(800, 600);
+            edit.show();
+            QElapsedTimer timer;
+            timer.start();
+            edit.setPlainText(note());
+            // The load is over once the note is laid out whole (the edit
+            // would otherwise go on laying it out in the background).
+            edit.document()->pageCount();
+            QApplication::processEvents();
+            return timer.nsecsElapsed() / 1e9;
+        }();
+        const double cpuPlain = cpuSeconds() - cpuBefore;
+        const double cpuBeforeMarking = cpuSeconds();
+        const double marked = fullMarkingSeconds();
+        const double cpuMarked = cpuSeconds() - cpuBeforeMarking;
+        state.SetIterationTime(marked);
+        state.counters["bare_load_cpu_ms"] = cpuPlain * 1000;
+        state.counters["fully_marked_cpu_ms"] = cpuMarked * 1000;
+        state.counters["cpu_ratio"] = cpuMarked / cpuPlain;
+        state.counters["bare_load_ms"] = plain * 1000;
+        state.counters["fully_marked_ms"] = marked * 1000;
+        state.counters["ratio"] = marked / plain;
+    }
+}
+BENCHMARK(BM_MarkingLargeNoteFully)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_LoadingLargeNote(benchmark::State& state) {
     checker();  // the dictionary load is not part of it

@@ -326,70 +326,93 @@ bool extensionIn(std::string_view fileName, std::initializer_list<std::string_vi
 
 struct CommandOutcome {
     int status = -1;        // the exit status; -1 when it did not run or end
+    std::string output;     // what it wrote on its standard output (the first 4 KB)
     std::string errorText;  // the first line it wrote on its error output
 };
 
-// Runs `command` and waits for it (at most `limit`), keeping the first line
-// of its error output to tell the user why it failed.
+// Runs `command` in a process group of its own and waits for it (at most
+// `limit`, then the whole group is killed), keeping what it printed and the
+// first line of its error output to tell the user why it failed.
 CommandOutcome runAndWait(const std::vector<std::string>& command,
                           std::chrono::milliseconds limit) {
-    int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
-        return {-1, "cannot start " + command.front()};
+    int outPipe[2];
+    int errPipe[2];
+    if (::pipe2(outPipe, O_CLOEXEC) != 0)
+        return {-1, {}, "cannot start " + command.front()};
+    if (::pipe2(errPipe, O_CLOEXEC) != 0) {
+        ::close(outPipe[0]);
+        ::close(outPipe[1]);
+        return {-1, {}, "cannot start " + command.front()};
+    }
     ArgumentVector arguments(command);
     char** environment = environ;
     const pid_t child = ::fork();
     if (child < 0) {
-        ::close(pipeEnds[0]);
-        ::close(pipeEnds[1]);
-        return {-1, "cannot start " + command.front()};
+        for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
+            ::close(fd);
+        return {-1, {}, "cannot start " + command.front()};
     }
     if (child == 0) {
+        ::setpgid(0, 0);
         int devNull = ::open("/dev/null", O_RDWR);
-        if (devNull >= 0) {
+        if (devNull >= 0)
             ::dup2(devNull, STDIN_FILENO);
-            ::dup2(devNull, STDOUT_FILENO);
-        }
-        ::dup2(pipeEnds[1], STDERR_FILENO);
+        ::dup2(outPipe[1], STDOUT_FILENO);
+        ::dup2(errPipe[1], STDERR_FILENO);
         ::execve(arguments.program(), arguments.argv(), environment);
         ::_exit(127);
     }
-    ::close(pipeEnds[1]);
+    ::setpgid(child, child);
+    ::close(outPipe[1]);
+    ::close(errPipe[1]);
     std::string output;
+    std::string errors;
     const auto deadline = std::chrono::steady_clock::now() + limit;
     bool timedOut = false;
-    while (true) {
+    pollfd watch[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    std::string* into[2] = {&output, &errors};
+    while (watch[0].fd >= 0 || watch[1].fd >= 0) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             timedOut = true;
             break;
         }
-        pollfd watch{pipeEnds[0], POLLIN, 0};
-        const int ready = ::poll(&watch, 1, static_cast<int>(left.count()));
+        const int ready = ::poll(watch, 2, static_cast<int>(left.count()));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0) {
             timedOut = ready == 0;
             break;
         }
-        char buffer[512];
-        const ssize_t got = ::read(pipeEnds[0], buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        if (output.size() < 4096)
-            output.append(buffer, static_cast<size_t>(got));
+        for (int i = 0; i < 2; ++i) {
+            if (watch[i].fd < 0 || watch[i].revents == 0)
+                continue;
+            char buffer[512];
+            const ssize_t got = ::read(watch[i].fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                ::close(watch[i].fd);
+                watch[i].fd = -1;  // poll() skips negative descriptors
+                continue;
+            }
+            if (into[i]->size() < 4096)
+                into[i]->append(buffer, static_cast<size_t>(got));
+        }
     }
-    ::close(pipeEnds[0]);
+    for (const pollfd& each : watch) {
+        if (each.fd >= 0)
+            ::close(each.fd);
+    }
     if (timedOut)
-        ::kill(child, SIGKILL);
+        ::kill(-child, SIGKILL);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     CommandOutcome outcome;
-    outcome.errorText = output.substr(0, output.find('\n'));
+    outcome.output = std::move(output);
+    outcome.errorText = errors.substr(0, errors.find('\n'));
     if (timedOut)
         outcome.errorText = fs::path(command.front()).filename().string() + " did not finish";
     else if (WIFEXITED(status))
@@ -399,7 +422,47 @@ CommandOutcome runAndWait(const std::vector<std::string>& command,
     return outcome;
 }
 
+// A folder only this user can enter (mkdtemp makes it 0700), removed with
+// everything in it when the print is over.
+class PrivateFolder {
+public:
+    PrivateFolder() {
+        std::error_code error;
+        fs::path base = fs::temp_directory_path(error);
+        if (error)
+            base = "/tmp";
+        std::string pattern = (base / "vantorwick-print-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr)
+            path_ = pattern;
+    }
+    ~PrivateFolder() {
+        std::error_code ignored;
+        if (!path_.empty())
+            fs::remove_all(path_, ignored);
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
 }  // namespace
+
+std::optional<std::string> printRequestId(std::string_view lpOutput) {
+    // lp answers "request id is QUEUE-12 (1 file(s))" when CUPS took the job.
+    constexpr std::string_view marker = "request id is ";
+    const size_t at = lpOutput.find(marker);
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    std::string_view rest = lpOutput.substr(at + marker.size());
+    const size_t end = rest.find_first_of(" \t\r\n");
+    rest = rest.substr(0, end);
+    if (rest.empty())
+        return std::nullopt;
+    return std::string(rest);
+}
 
 bool isWordProcessorDocument(std::string_view fileName) {
     return extensionIn(fileName, {"DOC", "DOCX", "RTF", "ODT"});
@@ -411,12 +474,24 @@ bool isPrintableDocument(std::string_view fileName) {
                        {"PDF", "PS", "JPG", "JPEG", "PNG", "GIF", "BMP", "TIF", "TIFF", "TXT"});
 }
 
-std::vector<std::string> printCommand(const fs::path& document,
-                                      const std::optional<fs::path>& office, const fs::path& lp) {
-    if (office && isWordProcessorDocument(document.filename().string()))
-        return {office->string(), "--headless", "-p", document.string()};
+std::vector<std::string> conversionCommand(const fs::path& office, const fs::path& document,
+                                           const fs::path& workFolder) {
+    // A profile of its own: a LibreOffice the user has open would otherwise
+    // take the request and leave no PDF behind.
+    return {office.string(),
+            "-env:UserInstallation=" + fileUrl(workFolder / "profile"),
+            "--headless",
+            "--convert-to",
+            "pdf",
+            "--outdir",
+            (workFolder / "pdf").string(),
+            fs::absolute(document).string()};
+}
+
+std::vector<std::string> lpCommand(const fs::path& lp, const fs::path& document,
+                                   const std::string& title) {
     // The document is an absolute path, so it cannot be read as an option.
-    return {lp.string(), fs::absolute(document).string()};
+    return {lp.string(), "-t", title, fs::absolute(document).string()};
 }
 
 std::vector<std::string> splitCommandLine(const std::string& commandLine) {
@@ -548,24 +623,45 @@ void SystemLauncher::showInFolder(const std::string& documentPathWritten) {
 
 PrintResult SystemLauncher::print(const std::string& documentPathWritten) {
     const fs::path document = documentPath(documentPathWritten);
+    const std::string name = document.filename().string();
     std::error_code error;
     if (!fs::is_regular_file(document, error))
         return {false, "the file does not exist"};
-    std::optional<fs::path> office;
-    if (isWordProcessorDocument(document.filename().string()))
-        office = findOnPath("soffice");
     const std::optional<fs::path> lp = findOnPath("lp");
-    if (!office && !lp)
+    if (!lp)
         return {false, "no printing system (lp) is installed"};
-    const std::vector<std::string> command = printCommand(document, office, lp.value_or(""));
-    const CommandOutcome outcome = runAndWait(command, std::chrono::minutes(2));
-    if (outcome.status == 0)
-        return {};
+
+    fs::path toSend = document;
+    std::optional<PrivateFolder> work;
+    if (isWordProcessorDocument(name)) {
+        const std::optional<fs::path> office = findOnPath("soffice");
+        if (!office)
+            return {false, "LibreOffice is not installed, so it cannot be turned into PDF to print"};
+        work.emplace();
+        if (work->path().empty())
+            return {false, "no private temporary folder can be made to turn it into PDF"};
+        const CommandOutcome converted =
+            runAndWait(conversionCommand(*office, document, work->path()), std::chrono::minutes(3));
+        toSend = work->path() / "pdf" / document.filename().replace_extension(".pdf");
+        if (converted.status != 0 || !fs::is_regular_file(toSend, error)) {
+            std::string why = converted.errorText.empty() ? std::string("no PDF came out")
+                                                           : converted.errorText;
+            return {false, "LibreOffice could not turn it into PDF (" + why + ")"};
+        }
+    }
+
+    const CommandOutcome outcome = runAndWait(lpCommand(*lp, toSend, name), std::chrono::minutes(2));
+    if (outcome.status == 0) {
+        if (std::optional<std::string> request = printRequestId(outcome.output))
+            return {true, {}, *request};
+        return {false, "the printing system took no job (lp gave no request id)"};
+    }
     std::string reason = outcome.errorText;
     if (reason.empty())
-        reason = fs::path(command.front()).filename().string() + " failed";
-    if (!office && isWordProcessorDocument(document.filename().string()))
-        reason = "LibreOffice is not installed, and " + reason;
+        reason = "lp failed";
+    // lp names itself by the path it was started with.
+    if (reason.starts_with(lp->string() + ":"))
+        reason = "lp" + reason.substr(lp->string().size());
     return {false, reason};
 }
 

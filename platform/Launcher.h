@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 struct PrintResult {
     bool sent = true;
     std::string reason;  // when not sent, in words: "no default destination"
+    std::string requestId;  // when sent, the job CUPS took: "VantorwickPDF-12"
     bool operator==(const PrintResult&) const = default;
 };
 
@@ -44,10 +45,11 @@ public:
     // (org.freedesktop.FileManager1.ShowItems), else opens its folder.
     virtual void showInFolder(const std::string& documentPath) = 0;
 
-    // The shell's "print" on a document: word-processor files through
-    // LibreOffice when installed, everything else (and those without it)
-    // through lp. Unlike the other three it waits for the hand-off, so a
-    // failure can be reported naming the document.
+    // The shell's "print" on a document: lp for what CUPS prints as it is;
+    // a word-processor file is first turned into PDF by LibreOffice, in a
+    // private temporary folder, and that PDF goes to lp. Sent only when CUPS
+    // gave the job a request id. Unlike the other three it waits for the
+    // hand-off (seconds for a conversion): call it off the interface thread.
     virtual PrintResult print(const std::string& documentPath) = 0;
 };
 
@@ -79,10 +81,15 @@ bool isPrintableDocument(std::string_view fileName);
 // cannot print as it is.
 bool isWordProcessorDocument(std::string_view fileName);
 
-// The command that prints `document`: LibreOffice's headless print for a
-// word-processor file when `office` is given, else lp with the file.
-std::vector<std::string> printCommand(const fs::path& document,
-                                      const std::optional<fs::path>& office, const fs::path& lp);
+// LibreOffice's headless conversion of `document` into `workFolder`/pdf, with
+// a profile in `workFolder` of its own.
+std::vector<std::string> conversionCommand(const fs::path& office, const fs::path& document,
+                                           const fs::path& workFolder);
+// lp with the job named `title` and the document.
+std::vector<std::string> lpCommand(const fs::path& lp, const fs::path& document,
+                                   const std::string& title);
+// The job id in lp's answer ("request id is Q-12 (1 file(s))"), if any.
+std::optional<std::string> printRequestId(std::string_view lpOutput);
 
 // Splits a command line into program and arguments the way the Windows
 // command line is read: blanks separate, double quotes group, "" inside quotes

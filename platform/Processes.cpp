@@ -81,10 +81,29 @@ std::vector<ProcessInfo> listProcesses() {
         if (!realUser(folder, info.uid))
             continue;  // ended meanwhile
         info.image = programFile(folder);
+        char cwd[4096];
+        const ssize_t length = ::readlink((folder + "/cwd").c_str(), cwd, sizeof cwd - 1);
+        if (length > 0)
+            info.workingFolder.assign(cwd, static_cast<size_t>(length));
+        const std::string commandLine = readWhole(folder + "/cmdline");
+        for (size_t start = 0; start < commandLine.size();) {
+            const size_t end = commandLine.find('\0', start);
+            info.arguments.push_back(commandLine.substr(start, end - start));
+            if (end == std::string::npos)
+                break;
+            start = end + 1;
+        }
         processes.push_back(std::move(info));
     }
     ::closedir(proc);
     return processes;
+}
+
+std::vector<std::string> programNames(const ProcessInfo& process) {
+    std::vector<std::string> names{process.image};
+    if (!process.arguments.empty() && !process.arguments.front().empty())
+        names.push_back(process.arguments.front());
+    return names;
 }
 
 bool imageNameMatches(std::string_view image, std::string_view wantedName) {

@@ -13,7 +13,13 @@ struct ProcessInfo {
     pid_t pid = 0;
     uid_t uid = 0;      // the real user
     std::string image;  // the program file's full path (or argv[0], or the command name)
+    std::string workingFolder;            // its current folder; empty when hidden from us
+    std::vector<std::string> arguments;   // its command line, argv[0] first
 };
+
+// The names a process goes by: its image and the name it was started under
+// (argv[0], which differs when it was started through a link).
+std::vector<std::string> programNames(const ProcessInfo& process);
 
 // Every process of the machine that /proc lets us see, in /proc's order. The
 // image is the program file (/proc/<pid>/exe); where that cannot be read (a

@@ -228,10 +228,14 @@ bool AsyncSpeaker::speak(const QString& text, int rate) {
                     busy_ = false;
                     if (QCoreApplication::instance() != nullptr)
                         QCoreApplication::instance()->removeEventFilter(this);
-                    if (error.isEmpty())
+                    if (error.isEmpty()) {
+                        // Reading goes on highlighted but silent; the user
+                        // is told so once.
+                        tellOnceIfInaudible();
                         emit spoken();
-                    else
+                    } else {
                         emit failed(error);
+                    }
                 },
                 Qt::QueuedConnection);
         },

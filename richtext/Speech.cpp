@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <map>
@@ -12,6 +13,7 @@
 #include <mutex>
 
 #include "platform/Errors.h"
+#include "richtext/Prompts.h"
 
 namespace vantor::richtext {
 
@@ -22,6 +24,17 @@ QString statusMessage(espeak_ng_STATUS status) {
     espeak_ng_GetStatusCodeMessage(status, text, sizeof text);
     return QString::fromLocal8Bit(text);
 }
+
+// Where espeak-ng looks for its speech data: ESPEAK_DATA_PATH, else the
+// folder it was built with.
+QString speechDataFolder() {
+    const char* folder = nullptr;
+    espeak_Info(&folder);
+    return folder ? QString::fromLocal8Bit(folder) : QStringLiteral("(unknown)");
+}
+
+// Read without the engine's lock: a text being spoken holds it for long.
+std::atomic<bool> soundDevicePlaying{false};
 
 int discardSamples(short*, int, espeak_EVENT*) {
     return 0;
@@ -93,10 +106,12 @@ private:
         if (!playing_) {
             useSilentOutput();
         }
+        soundDevicePlaying = playing_;
     }
 
     void useSilentOutput() {
         playing_ = false;
+        soundDevicePlaying = false;
         espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr);
         espeak_SetSynthCallback(discardSamples);
     }
@@ -128,9 +143,12 @@ EspeakBackEnd::EspeakBackEnd(SampleSink sink) : sink_(std::move(sink)) {
     std::lock_guard lock(engineMutex);
     const Engine& engine = Engine::instance();
     if (!engine.startError().isEmpty()) {
-        throw SpeechUnavailable(QObject::tr("The speech engine (espeak-ng) could not start: %1")
-                                    .arg(engine.startError())
-                                    .toStdString());
+        throw SpeechUnavailable(
+            QObject::tr("The speech engine (espeak-ng) could not start: %1. Its speech data "
+                        "(phondata, phontab, phonindex, intonations and the voices) is missing "
+                        "from %2; it comes with the package espeak-ng-data.")
+                .arg(engine.startError(), speechDataFolder())
+                .toStdString());
     }
 }
 
@@ -138,9 +156,12 @@ void EspeakBackEnd::selectVoice(const QString& voiceName) {
     std::lock_guard lock(engineMutex);
     const espeak_ng_STATUS status = Engine::instance().selectVoice(voiceName);
     if (status != ENS_OK) {
-        throw SpeechUnavailable(QObject::tr("The speech engine (espeak-ng) has no voice \"%1\": %2")
-                                    .arg(voiceName, statusMessage(status))
-                                    .toStdString());
+        throw SpeechUnavailable(
+            QObject::tr("The speech engine (espeak-ng) has no voice \"%1\": %2. The voice and "
+                        "its dictionary (%3_dict) are looked for in %4.")
+                .arg(voiceName, statusMessage(status), voiceName.section(u'-', 0, 0),
+                     speechDataFolder())
+                .toStdString());
     }
 }
 
@@ -162,6 +183,10 @@ void EspeakBackEnd::speak(const QString& text, int rate) {
         currentSink = nullptr;
         engine.stopCapturing();
     }
+}
+
+bool EspeakBackEnd::audible() const {
+    return sink_ || soundDevicePlaying;
 }
 
 void SpeechLogBackEnd::speak(const QString& text, int rate) {
@@ -214,6 +239,20 @@ int SpeechVoice::wordsPerMinute(int rate) {
 
 void SpeechVoice::speak(const QString& text) {
     speechBackEnd().speak(text, rate_);
+}
+
+namespace {
+std::atomic<bool> inaudibleTold{false};
+}
+
+void tellOnceIfInaudible() {
+    if (speechBackEnd().audible() || inaudibleTold.exchange(true))
+        return;
+    prompts().inform(QString::fromLatin1(kNoSoundDevice));
+}
+
+void resetInaudibleNotice() {
+    inaudibleTold = false;
 }
 
 }  // namespace vantor::richtext

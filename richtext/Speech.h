@@ -34,6 +34,9 @@ public:
     virtual void selectVoice(const QString& voiceName) = 0;
     // Returns when the whole text has been spoken.
     virtual void speak(const QString& text, int rate) = 0;
+    // False when what is spoken cannot be heard: there is no sound device.
+    // Safe to ask from any thread, also while a text is being spoken.
+    virtual bool audible() const { return true; }
 };
 
 // espeak-ng, playing on the sound device when there is one.
@@ -45,6 +48,7 @@ public:
     explicit EspeakBackEnd(SampleSink sink = {});
     void selectVoice(const QString& voiceName) override;
     void speak(const QString& text, int rate) override;
+    bool audible() const override;
 
 private:
     SampleSink sink_;
@@ -85,5 +89,14 @@ public:
 private:
     int rate_ = 0;
 };
+
+// The words said once per program run when speech cannot be heard.
+inline constexpr const char* kNoSoundDevice =
+    "No sound device: the text is highlighted but cannot be heard";
+// Tells the user, the first time in this program's run that it is so, that
+// the speech back end in use has no sound device. Call on the interface thread.
+void tellOnceIfInaudible();
+// Lets a test see the notice again.
+void resetInaudibleNotice();
 
 }  // namespace vantor::richtext

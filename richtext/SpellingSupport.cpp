@@ -67,6 +67,8 @@ SpellingSupport::SpellingSupport(QTextEdit* edit, SpellChecker* checker)
     if (checker) {
         connect(checker, &SpellChecker::wordAccepted, this, &SpellingSupport::remarkWord);
     }
+    // The paragraphs that come into view are marked before the rest.
+    connect(edit->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { viewMoved_ = true; });
     // A new document given to the edit gets its marks too.
     connect(edit, &QTextEdit::textChanged, this, [this] {
         if (highlighter_->document() != edit_->document()) {
@@ -130,8 +132,9 @@ std::optional<SpellingSupport::MarkedWord> SpellingSupport::markedWordAt(int pos
 }
 
 bool SpellingSupport::markNow() {
+    // A slice marks at least one paragraph, so the pass always ends.
     if (inSlice_)
-        return slice_.elapsed() < kSliceMs;
+        return sliceBlocks_++ == 0 || slice_.elapsed() < kSliceMs;
     if (!burstOpen_) {
         // A burst lasts until the event loop turns again.
         burstOpen_ = true;
@@ -142,6 +145,8 @@ bool SpellingSupport::markNow() {
     // A short note is marked whole however slow the machine.
     if (++burstBlocks_ <= kMarkAtOnceBlocks || burst_.elapsed() < kMarkAtOnceMs)
         return true;
+    // New text waits: what is in view is marked first.
+    viewMoved_ = true;
     if (!sliceScheduled_) {
         sliceScheduled_ = true;
         QTimer::singleShot(0, this, &SpellingSupport::markSlice);
@@ -168,18 +173,26 @@ void SpellingSupport::markSlice() {
                            &SpellingSupport::markSlice);
         return;
     }
-    slice_.start();
-    inSlice_ = true;
     QTextDocument* document = edit_->document();
-    const QRect view = edit_->viewport()->rect();
-    const QTextBlock firstShown = edit_->cursorForPosition(view.topLeft()).block();
-    const QTextBlock lastShown = edit_->cursorForPosition(view.bottomRight()).block();
-    for (QTextBlock block = firstShown; block.isValid(); block = block.next()) {
-        if (SpellingHighlighter::waiting(block))
-            highlighter_->rehighlightBlock(block);
-        if (block == lastShown)
-            break;
+    inSlice_ = true;
+    sliceBlocks_ = 0;
+    // Finding the paragraphs in view means laying the note out down to them,
+    // which in a large note costs more than a slice: it is done only when the
+    // view moved or new text came, and its time is not taken from the slice.
+    if (viewMoved_) {
+        viewMoved_ = false;
+        const QRect view = edit_->viewport()->rect();
+        const QTextBlock firstShown = edit_->cursorForPosition(view.topLeft()).block();
+        const QTextBlock lastShown = edit_->cursorForPosition(view.bottomRight()).block();
+        slice_.start();
+        for (QTextBlock block = firstShown; block.isValid(); block = block.next()) {
+            if (SpellingHighlighter::waiting(block))
+                highlighter_->rehighlightBlock(block);
+            if (block == lastShown || slice_.elapsed() >= kSliceMs)
+                break;
+        }
     }
+    slice_.start();
     const int blocks = document->blockCount();
     QTextBlock block = document->findBlockByNumber(std::min(scanFrom_, blocks - 1));
     bool unfinished = false;
@@ -191,18 +204,30 @@ void SpellingSupport::markSlice() {
                 unfinished = true;
                 break;
             }
-            highlighter_->rehighlightBlock(block);
+            markQuietly(block);
         }
         block = block.next();
     }
     scanFrom_ = block.isValid() ? block.blockNumber() : 0;
     inSlice_ = false;
+    // What the quiet marking reached in view is drawn now.
+    edit_->viewport()->update();
     if (unfinished) {
         sliceScheduled_ = true;
         QTimer::singleShot(0, this, &SpellingSupport::markSlice);
     } else {
         emit markingFinished();
     }
+}
+
+void SpellingSupport::markQuietly(const QTextBlock& block) {
+    // Marks are drawn, never laid out: setting them on the paragraph's layout
+    // leaves the document unchanged. Going through the highlighter would
+    // tell the document a paragraph changed, and it lays a large note out
+    // again up to that paragraph, for every paragraph.
+    block.layout()->setFormats(markRanges(block));
+    QTextBlock marked = block;
+    marked.setUserState(SpellingHighlighter::kMarked);
 }
 
 std::vector<std::pair<int, int>> SpellingSupport::shownMarks() const {

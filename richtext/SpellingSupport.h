@@ -98,6 +98,7 @@ private:
     // the background pass.
     bool markNow();
     void markSlice();
+    void markQuietly(const QTextBlock& block);
     bool ignoredHere(int start, int length) const;
     void correctWordBeforeCursor();
     void replaceWord(const MarkedWord& marked, const QString& replacement);
@@ -119,6 +120,8 @@ private:
     bool inSlice_ = false;
     bool sliceScheduled_ = false;
     int scanFrom_ = 0;  // block number where the background pass goes on
+    int sliceBlocks_ = 0;    // paragraphs marked in this slice
+    bool viewMoved_ = true;  // the paragraphs in view are to be found again
 };
 
 }  // namespace vantor::richtext

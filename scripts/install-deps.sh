@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils unrtf python3-html5lib
   libreoffice-writer-nogui cups-client fonts-urw-base35
+  cups printer-driver-cups-pdf
   libsqlite3-dev libpoppler-cpp-dev
   clang libclang-rt-14-dev
   xauth xdg-utils

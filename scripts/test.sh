@@ -9,6 +9,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
+# A CUPS queue printing to PDF for the printing tests.
+"$root/scripts/cups-pdf-queue.sh"
+
 echo "== build and test"
 "$root/scripts/build.sh" "$root/build"
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs"

@@ -22,8 +22,16 @@ QString withBackupNote(const QString& question) {
                           "back).");
 }
 
-void backUpDataFiles(const std::filesystem::path& folder) {
-    store::backupDataFiles(folder, platform::clock().now());
+QString withFilesBackupNote(const QString& question) {
+    return question + QStringLiteral(
+                          "\n\nA copy of the data files, and of the documents and notes files "
+                          "it deletes, is kept first in the hidden folder \"backup\" (the last "
+                          "ten copies are kept; \"vantor restore\" puts one back, with those "
+                          "files).");
+}
+
+std::filesystem::path backUpDataFiles(const std::filesystem::path& folder) {
+    return store::backupDataFiles(folder, platform::clock().now());
 }
 
 void toggleCodeView(QLineEdit& edit) {

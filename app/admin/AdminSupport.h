@@ -20,10 +20,13 @@ bool requireAdministrator(AccessLevel level);
 
 // A confirmation's question with the note that a backup is taken first.
 QString withBackupNote(const QString& question);
+// The same for a change that deletes documents and notes, which are kept too.
+QString withFilesBackupNote(const QString& question);
 
 // Copies the data files of `folder` into a new backup (the clock's time),
-// before they are changed. A failure throws FileError, so nothing changes.
-void backUpDataFiles(const std::filesystem::path& folder);
+// before they are changed, and returns the backup's folder. A failure throws
+// FileError, so nothing changes.
+std::filesystem::path backUpDataFiles(const std::filesystem::path& folder);
 
 // "View": a code edit that masks with '*' stops masking, and the other way.
 void toggleCodeView(QLineEdit& edit);

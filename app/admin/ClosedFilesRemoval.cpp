@@ -5,6 +5,7 @@
 #include "platform/FileAttributes.h"
 #include "platform/Paths.h"
 #include "store/CaseRegister.h"
+#include "store/DeletedFilesBackup.h"
 #include "store/FileSystem.h"
 #include "store/Text.h"
 
@@ -54,7 +55,19 @@ bool isCaseFile(const fs::path& path, const fs::path& folder) {
 
 std::size_t deleteClosedRecordFiles(const fs::path& folder, std::string_view clientName,
                                     std::string_view clientRef,
-                                    const std::function<void(const std::string&)>& onRecord) {
+                                    const std::function<void(const std::string&)>& onRecord,
+                                    const fs::path& backup) {
+    // What is deleted is kept in the backup first; what cannot be kept stays.
+    auto kept = [&](const fs::path& file) {
+        if (backup.empty() || !store::fileSystem().exists(file))
+            return true;
+        try {
+            store::keepDeletedFile(backup, file, platform::productFolder());
+            return true;
+        } catch (const FileError&) {
+            return false;
+        }
+    };
     std::size_t visited = 0;
     for (const store::CaseRecord& record : store::CaseRegister(folder).readAll()) {
         if (!isClosedRecordOf(record, clientName, clientRef))
@@ -65,11 +78,11 @@ std::size_t deleteClosedRecordFiles(const fs::path& folder, std::string_view cli
         if (record.file_type != "Dummy" && !record.file_name.empty()) {
             const fs::path document =
                 platform::resolveSystemPath(record.file_path + record.file_name, folder);
-            if (isCaseFile(document, folder))
+            if (isCaseFile(document, folder) && kept(document))
                 deleteQuietly(document);
         }
         const fs::path notes = platform::resolveSystemPath(store::notesFileName(record), folder);
-        if (isCaseFile(notes, folder) && store::fileSystem().exists(notes)) {
+        if (isCaseFile(notes, folder) && store::fileSystem().exists(notes) && kept(notes)) {
             platform::fileAttributes().clear(notes);
             deleteQuietly(notes);
         }

@@ -19,11 +19,14 @@ bool isClosedRecordOf(const store::CaseRecord& record, std::string_view clientNa
 
 // Deletes the documents (not of dummy records) and notes files of the
 // client's closed records, telling `onRecord` each record's file name first.
-// Missing or undeletable files are passed over, as the system does. Returns
-// how many records were visited. A missing register throws FileError.
+// Missing or undeletable files are passed over, as the system does. With a
+// `backup` folder, each file is first copied into it (DeletedFilesBackup.h),
+// and one that cannot be copied is left in place. Returns how many records
+// were visited. A missing register throws FileError.
 std::size_t deleteClosedRecordFiles(const std::filesystem::path& folder,
                                     std::string_view clientName, std::string_view clientRef,
-                                    const std::function<void(const std::string&)>& onRecord);
+                                    const std::function<void(const std::string&)>& onRecord,
+                                    const std::filesystem::path& backup = {});
 
 // Rewrites the register without the client's closed records (through the
 // temporary register vantorwick.ndl), keeping the others in their order.

@@ -92,7 +92,7 @@ void ClosedFilesRemovalWindow::onActivated() {
 
 void ClosedFilesRemovalWindow::deleteClosedFiles() {
     const richtext::Answer answer = richtext::prompts().ask(
-        {withBackupNote(QStringLiteral(
+        {withFilesBackupNote(QStringLiteral(
              "Do You Really Want To Remove All Of The Closed Files For This Client!!!!")),
          {},
          richtext::Buttons::YesCancel,
@@ -107,12 +107,13 @@ void ClosedFilesRemovalWindow::deleteClosedFiles() {
         return;
 
     const auto folder = currentFolder();
-    backUpDataFiles(folder);
+    const auto backup = backUpDataFiles(folder);
     progress_->show();
     try {
-        deleteClosedRecordFiles(folder, *name, *reference, [this](const std::string& file) {
-            progress_->showFile(richtext::fromAnsi(file));
-        });
+        deleteClosedRecordFiles(
+            folder, *name, *reference,
+            [this](const std::string& file) { progress_->showFile(richtext::fromAnsi(file)); },
+            backup);
     } catch (...) {
         progress_->close();
         throw;

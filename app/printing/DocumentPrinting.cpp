@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QThread>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -51,8 +52,50 @@ std::optional<QString> printDocumentFile(const QString& folder, const QString& f
     return QStringLiteral("%1: %2").arg(fileName, QString::fromStdString(result.reason));
 }
 
+class DocumentPrintRun::Worker {
+public:
+    std::unique_ptr<QThread> thread;
+};
+
+DocumentPrintRun::DocumentPrintRun(QObject* parent)
+    : QObject(parent), worker_(std::make_unique<Worker>()) {}
+
+DocumentPrintRun::~DocumentPrintRun() {
+    if (worker_->thread)
+        worker_->thread->wait();
+}
+
+bool DocumentPrintRun::running() const {
+    return worker_->thread && !worker_->thread->isFinished();
+}
+
+bool DocumentPrintRun::start(std::vector<DocumentToPrint> documents) {
+    if (running())
+        return false;
+    if (worker_->thread)
+        worker_->thread->wait();
+    // Every report goes back to this object's thread; one posted after this
+    // object is gone is dropped.
+    worker_->thread.reset(QThread::create([this, documents = std::move(documents)] {
+        QStringList failures;
+        for (int index = 0; index < int(documents.size()); ++index) {
+            const DocumentToPrint& document = documents[size_t(index)];
+            QMetaObject::invokeMethod(
+                this, [this, index, name = document.fileName] { emit documentStarted(index, name); },
+                Qt::QueuedConnection);
+            failures << printDocumentFile(document.folder, document.fileName).value_or(QString());
+        }
+        QMetaObject::invokeMethod(
+            this, [this, failures] { emit finished(failures); }, Qt::QueuedConnection);
+    }));
+    worker_->thread->start();
+    return true;
+}
+
 PrintListWindow::PrintListWindow(QWidget* mainWindow, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), mainWindow_(mainWindow) {
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint),
+      mainWindow_(mainWindow),
+      run_(new DocumentPrintRun(this)) {
     setObjectName(QStringLiteral("TTo_Print_List_Form1"));
     setWindowTitle(QStringLiteral("Record's To Print !!!!"));
     setFixedSize(520, 380);
@@ -91,6 +134,10 @@ PrintListWindow::PrintListWindow(QWidget* mainWindow, QWidget* parent)
             richtext::reportingErrors(this, &PrintListWindow::clearList));
     connect(Close_Print_List, &QPushButton::clicked, this,
             richtext::reportingErrors(this, &QWidget::close));
+    connect(run_, &DocumentPrintRun::documentStarted, this,
+            richtext::reportingErrors(this, &PrintListWindow::onDocumentStarted));
+    connect(run_, &DocumentPrintRun::finished, this,
+            richtext::reportingErrors(this, &PrintListWindow::onRunFinished));
     new FormActivation(this, [this] { onActivated(); });
 }
 
@@ -112,7 +159,8 @@ QStringList PrintListWindow::titles() const {
 }
 
 void PrintListWindow::onActivated() {
-    Processing_ProgressBar1->setValue(0);
+    if (!printing())
+        Processing_ProgressBar1->setValue(0);
     if (mainWindow_ != nullptr)
         move(mainWindow_->pos().x(), mainWindow_->pos().y() + 277);
 }
@@ -134,43 +182,70 @@ void PrintListWindow::clearList() {
         each->clear();
 }
 
+bool PrintListWindow::printing() const {
+    return run_->running() || runCount_ > 0;
+}
+
+void PrintListWindow::setListLocked(bool locked) {
+    // While a run goes on, the rows it sends must stay where they are.
+    Print_Button1->setEnabled(!locked);
+    Clear_Print_List->setEnabled(!locked);
+    printListMenu_->setEnabled(!locked);
+}
+
 void PrintListWindow::printAll() {
+    if (printing())
+        return;
     const int count = Record_Name_Print_ListBox1->count();
     if (count == 0) {
         richtext::prompts().inform(QStringLiteral("The Printing List Is Empty !!!!"));
         return;
     }
+    std::vector<DocumentToPrint> documents;
+    for (int row = 0; row < count; ++row)
+        documents.push_back({Records_Pathname_ListBox1->item(row)->text(),
+                             Records_filename_ListBox1->item(row)->text()});
+    runCount_ = count;
+    setListLocked(true);
     Processing_ProgressBar1->setRange(0, count);
-    QStringList notSent;
-    std::vector<int> failedRows;
-    for (int row = 0; row < count; ++row) {
-        const QString fileName = Records_filename_ListBox1->item(row)->text();
-        Record_Name_Print_ListBox1->setCurrentRow(row);
-        Progression_StatusBar1->showMessage(QStringLiteral("Processing: ") + fileName);
-        Processing_ProgressBar1->setValue(row);
-        // Each hand-off waits for the printing system: show where the run is.
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (const std::optional<QString> failure =
-                printDocumentFile(Records_Pathname_ListBox1->item(row)->text(), fileName)) {
-            notSent << *failure;
-            failedRows.push_back(row);
-        }
-    }
+    Processing_ProgressBar1->setValue(0);
+    run_->start(std::move(documents));
+}
+
+void PrintListWindow::onDocumentStarted(int index, const QString& fileName) {
+    Record_Name_Print_ListBox1->setCurrentRow(index);
+    Progression_StatusBar1->showMessage(QStringLiteral("Processing: %1 (%2 of %3)")
+                                            .arg(fileName)
+                                            .arg(index + 1)
+                                            .arg(runCount_));
+    Processing_ProgressBar1->setValue(index);
+}
+
+void PrintListWindow::onRunFinished(const QStringList& failures) {
+    const int count = runCount_;
+    runCount_ = 0;
     Processing_ProgressBar1->setValue(count);
-    // The documents sent leave the list; those that were not stay for another try.
+    QStringList notSent;
+    // The documents sent leave the list; those that were not stay for another
+    // try. Rows added during the run come after these and stay.
     for (int row = count - 1; row >= 0; --row) {
-        if (std::find(failedRows.begin(), failedRows.end(), row) != failedRows.end())
+        if (!failures.value(row).isEmpty()) {
+            notSent.prepend(failures.value(row));
             continue;
+        }
         for (QListWidget* each :
              {Record_Name_Print_ListBox1, Records_Pathname_ListBox1, Records_filename_ListBox1})
             delete each->takeItem(row);
     }
     Progression_StatusBar1->clearMessage();
     Processing_ProgressBar1->reset();
+    setListLocked(false);
     if (notSent.isEmpty()) {
         richtext::prompts().inform(
             QStringLiteral("All The Selected Record's Have Been Sent To The Printer !!!!"));
-        close();
+        if (Record_Name_Print_ListBox1->count() == 0)
+            close();
+        emit printRunEnded();
         return;
     }
     richtext::prompts().ask(richtext::Message{
@@ -184,6 +259,7 @@ void PrintListWindow::printAll() {
         richtext::Icon::Warning,
         // Beside the list, which stays on top of other windows.
         frameGeometry().topRight() + QPoint(8, 0)});
+    emit printRunEnded();
 }
 
 }  // namespace vantor::app

@@ -1,11 +1,15 @@
 #pragma once
-// Printing a record's document: which records may be printed, and the print
-// list window (TTo_Print_List_Form1) that sends several records' documents
-// in one run. Documents go to the printing system through the launcher; a
-// PDF is printed as itself.
+// Printing a record's document: which records may be printed, the run that
+// hands documents to the printing system off the interface thread, and the
+// print list window (TTo_Print_List_Form1) that sends several records'
+// documents in one run. Documents go to the printing system through the
+// launcher; a PDF is printed as itself.
 
+#include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +30,37 @@ std::optional<QString> documentPrintRefusal(const QString& fileName, const QStri
 // nothing between) to the printer; nothing, or the failure to report.
 std::optional<QString> printDocumentFile(const QString& folder, const QString& fileName);
 
+// A document to print: folder and name as the record holds them.
+struct DocumentToPrint {
+    QString folder;
+    QString fileName;
+};
+
+// Hands documents to the printing system one after another on a thread of its
+// own (a word-processor file takes seconds to turn into PDF), telling the
+// interface thread as each begins and, at the end, what became of each.
+// Destroying it waits for the document being sent.
+class DocumentPrintRun : public QObject {
+    Q_OBJECT
+public:
+    explicit DocumentPrintRun(QObject* parent = nullptr);
+    ~DocumentPrintRun() override;
+
+    // Starts sending; false (and nothing started) while a run is going on.
+    bool start(std::vector<DocumentToPrint> documents);
+    bool running() const;
+
+signals:
+    void documentStarted(int index, const QString& fileName);
+    // One entry per document, in order: empty when sent, else the failure
+    // as printDocumentFile() words it.
+    void finished(const QStringList& failures);
+
+private:
+    class Worker;
+    std::unique_ptr<Worker> worker_;
+};
+
 class PrintListWindow : public QWidget {
     Q_OBJECT
 public:
@@ -37,10 +72,22 @@ public:
     void onActivated();
     void removeSelectedRecord();
     void clearList();
-    // Sends every listed document, first to last.
+    // Sends every listed document, first to last, off the interface thread;
+    // the list shows which one is being sent.
     void printAll();
+    bool printing() const;
+
+signals:
+    // A print run has ended and been reported.
+    void printRunEnded();
 
 private:
+    void onDocumentStarted(int index, const QString& fileName);
+    void onRunFinished(const QStringList& failures);
+    void setListLocked(bool locked);
+
+    DocumentPrintRun* run_;
+    int runCount_ = 0;
     QWidget* mainWindow_;
     QListWidget* Record_Name_Print_ListBox1;
     QListWidget* Records_Pathname_ListBox1;

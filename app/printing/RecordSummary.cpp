@@ -85,6 +85,30 @@ private:
 
 }  // namespace
 
+QImage productLogo() {
+    // The shapes of the product icon (packaging/icons/vantorwick.svg, drawn
+    // on a 64-unit square), so the picture needs no image plugin.
+    constexpr int kSide = 600;
+    QImage logo(kSide, kSide, QImage::Format_RGB32);
+    logo.fill(Qt::white);
+    QPainter painter(&logo);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(kSide / 64.0, kSide / 64.0);
+    painter.setPen(Qt::NoPen);
+    auto box = [&](qreal x, qreal y, qreal w, qreal h, qreal radius, const char* colour) {
+        painter.setBrush(QColor(QLatin1String(colour)));
+        painter.drawRoundedRect(QRectF(x, y, w, h), radius, radius);
+    };
+    box(6, 10, 52, 46, 4, "#1f4e79");
+    box(6, 10, 52, 10, 4, "#163a5c");
+    box(14, 26, 36, 5, 1, "#ffffff");
+    box(14, 35, 36, 5, 1, "#d6e4f0");
+    box(14, 44, 24, 5, 1, "#d6e4f0");
+    painter.setBrush(QColor(0xc0, 0x39, 0x2b));
+    painter.drawEllipse(QPointF(48, 46), 7, 7);
+    return logo;
+}
+
 SummaryHeader summaryHeader(const QString& logonName, const QString& date, const QString& time,
                             const QString& clientName, const QString& clientRef,
                             const QString& title, const QString& fileName) {
@@ -184,11 +208,12 @@ SummaryExport exportSummaryPdf(const std::filesystem::path& folder, const QStrin
         richtext::readRtf(QByteArray::fromStdString(store::readWholeFile(notesFile)), notes);
 
     const platform::LocalDateTime moment = platform::clock().now();
-    const SummaryHeader header = summaryHeader(
+    SummaryHeader header = summaryHeader(
         QString::fromStdString(platform::logonName()),
         QString::fromStdString(platform::shortDate(moment)),
         QString::fromStdString(platform::longTime(moment)), richtext::fromAnsi(found->client_name),
         richtext::fromAnsi(found->client_ref), title, richtext::fromAnsi(found->file_name));
+    header.logo = productLogo();
     // A PDF writer rather than a printer: the command-line tool needs no
     // printing support, and so no widgets.
     QPdfWriter printer(pdfPath);

@@ -35,6 +35,11 @@ struct SummaryLine {
     QColor colour;  // invalid: the automatic colour, printed black
 };
 
+// The product's picture, which the main window keeps hidden (Image1) for the
+// summary's header: the product icon, 600 pixels square on white (an inch at
+// the summary's 600 dots per inch).
+QImage productLogo();
+
 // The header as the main window's boxes give it; the user name is cut to 14
 // characters, the title and file name to 70.
 SummaryHeader summaryHeader(const QString& logonName, const QString& date, const QString& time,

@@ -12,6 +12,7 @@
 
 #include "app/admin/AdminSupport.h"
 #include "platform/Launcher.h"
+#include "platform/Programs.h"
 #include "richtext/Ansi.h"
 #include "richtext/Prompts.h"
 #include "store/AccessCodeFile.h"
@@ -92,7 +93,15 @@ void startRestartProgram(const std::filesystem::path& workingFolder) {
     std::string folder = workingFolder.string();
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
-    platform::launcher().runCommandLine(folder + "Restart_Vantorwick.dll");
+    const std::string restart = folder + "Restart_Vantorwick.dll";
+    // An installed system keeps the programs on PATH, away from the drive.
+    if (!platform::resolveProgram(restart, workingFolder)) {
+        if (const auto installed = platform::findOnPath("Restart_Vantorwick")) {
+            platform::launcher().runCommandLine(platform::quoteArgument(installed->string()));
+            return;
+        }
+    }
+    platform::launcher().runCommandLine(restart);
 }
 
 void quitEventLoop() {

@@ -18,6 +18,7 @@
 
 #include "app/amendments/AmendmentLogViewer.h"
 #include "app/amendments/ReasonForAmendmentDialog.h"
+#include "app/printing/RecordSummary.h"
 #include "app/reminders/MainWindowAccess.h"
 #include "app/reminders/ReminderDialogs.h"
 #include "app/reminders/ReminderViews.h"
@@ -388,6 +389,7 @@ void MainWindow::buildHiddenHelpers() {
     Remove_Formatting_RichEdit2->hide();
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(QPixmap::fromImage(productLogo()));
     Image1->hide();
 
     Timer1 = new QTimer(this);

@@ -51,13 +51,20 @@ void MainWindow::printDocument() {
         prompts().inform(*refusal);
         return;
     }
-    if (const auto failure = printDocumentFile(Filepathedit1->text(), filenameedit1->text())) {
-        prompts().ask({QStringLiteral("The document could not be printed.\n\n") + *failure,
+    // The hand-off waits for the printing system (seconds for a word file):
+    // it runs on a thread of its own and reports when it is over.
+    auto* run = new DocumentPrintRun(this);
+    connect(run, &DocumentPrintRun::finished, this, [this, run](const QStringList& failures) {
+        run->deleteLater();
+        if (failures.value(0).isEmpty())
+            return;
+        prompts().ask({QStringLiteral("The document could not be printed.\n\n") + failures[0],
                        {},
                        richtext::Buttons::Ok,
                        richtext::Icon::Warning,
                        {}});
-    }
+    });
+    run->start({{Filepathedit1->text(), filenameedit1->text()}});
 }
 
 void MainWindow::addToPrintList() {

@@ -1,7 +1,9 @@
 // Printing: the record summary printed to PDF and read back with pdftotext
 // (header on every page, 39 lines to a page, cut title, empty notes), the
 // command-line summary, each document type's hand-off to the printing
-// system, and the print list's order, emptying and failures.
+// system, the print list's order, emptying and failures, and documents sent
+// through a real CUPS queue that prints to PDF (VantorwickPDF, made by
+// scripts/cups-pdf-queue.sh), read back as they arrive.
 
 #include <QAction>
 #include <QComboBox>
@@ -10,6 +12,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -53,6 +58,51 @@ QStringList pdfPages(const QString& pdf) {
     return pages;
 }
 
+// The pages on which a PDF shows a picture, as pdfimages lists them.
+QList<int> pagesWithPictures(const QString& pdf) {
+    QProcess tool;
+    tool.start("pdfimages", {"-list", pdf});
+    if (!tool.waitForFinished(60000) || tool.exitCode() != 0)
+        return {};
+    QList<int> pages;
+    // Two heading lines, then "page num type width height ...".
+    const QStringList lines = QString::fromUtf8(tool.readAllStandardOutput()).split(u'\n');
+    for (const QString& line : lines.mid(2)) {
+        const QStringList fields = line.simplified().split(u' ');
+        if (fields.size() > 4 && fields[2] == "image")
+            pages << fields[0].toInt();
+    }
+    return pages;
+}
+
+// Where the queue VantorwickPDF leaves the PDFs it prints.
+QString printedFolder() {
+    const QString set = qEnvironmentVariable("VANTORWICK_PRINT_OUT");
+    return set.isEmpty() ? QStringLiteral("/var/spool/cups-pdf/vantorwick") : set;
+}
+
+bool queueExists(const QString& queue) {
+    QProcess lpstat;
+    lpstat.start("lpstat", {"-v", queue});
+    return lpstat.waitForFinished(20000) && lpstat.exitCode() == 0;
+}
+
+// The PDF the queue made of job `requestId` ("VantorwickPDF-12"), waited for.
+QString arrivedPdf(const std::string& requestId) {
+    const QString job = QString::fromStdString(requestId).section(u'-', -1);
+    const QRegularExpression name(QStringLiteral("-job_%1\\.pdf$").arg(job));
+    for (int tries = 0; tries < 600; ++tries) {
+        for (const QString& file : QDir(printedFolder()).entryList(QDir::Files)) {
+            const QString path = QDir(printedFolder()).filePath(file);
+            if (name.match(file).hasMatch() && QFileInfo(path).size() > 0 &&
+                !pdfPages(path).isEmpty())
+                return path;
+        }
+        QTest::qWait(100);
+    }
+    return {};
+}
+
 QString numbered(int n) {
     return QStringLiteral("Notes line %1 end").arg(n, 2, 10, QLatin1Char('0'));
 }
@@ -80,6 +130,9 @@ private slots:
     void printList_keepsAndReportsWhatWasNotSent();
     void printList_refusals();
 
+    void realQueue_wordTextAndPdfDocumentsArriveAsPdf();
+    void realQueue_noDestinationIsReportedAndKept();
+
 private:
     fs::path folder() const { return drive_->folder(); }
     QLineEdit* box(const char* name) const { return main()->findChild<QLineEdit*>(name); }
@@ -100,9 +153,32 @@ private:
         action->trigger();
     }
 
+    // The single print and the print list send on a thread of their own.
+    void waitForMainWindowPrint() {
+        QTRY_VERIFY_WITH_TIMEOUT(main()->findChildren<app::DocumentPrintRun*>().isEmpty(), 300000);
+    }
+    void printTheList(app::PrintListWindow& list) {
+        QTest::mouseClick(list.findChild<QPushButton*>("Print_Button1"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!list.printing(), 300000);
+    }
+    // Skips outside the test script when the machine has no queue; fails in CI.
+    bool needRealQueue();
+
     std::unique_ptr<app::TestDrive> drive_;
     std::unique_ptr<app::AppWindows> windows_;
 };
+
+bool PrintingTest::needRealQueue() {
+    if (queueExists("VantorwickPDF"))
+        return true;
+    const char* why = "no CUPS queue VantorwickPDF: run scripts/cups-pdf-queue.sh as root "
+                      "(scripts/test.sh does)";
+    if (qEnvironmentVariableIsSet("CI"))
+        QTest::qFail(why, __FILE__, __LINE__);
+    else
+        QTest::qSkip(why, __FILE__, __LINE__);
+    return false;
+}
 
 void PrintingTest::init() {
     drive_ = std::make_unique<app::TestDrive>();
@@ -115,6 +191,8 @@ void PrintingTest::init() {
 }
 
 void PrintingTest::cleanup() {
+    qunsetenv("LPDEST");
+    platform::setLauncher(&drive_->launcher);
     windows_.reset();
     drive_.reset();
 }
@@ -174,6 +252,11 @@ void PrintingTest::summary_headerOnEveryPageAndThePageBreak() {
                                     .arg(header, text[page])));
         }
     }
+    // The product's picture heads every page.
+    QList<int> everyPage;
+    for (int page = 1; page <= pages; ++page)
+        everyPage << page;
+    QCOMPARE(pagesWithPictures(QDir(drive_->path()).filePath("summary.pdf")), everyPage);
     // Each line on the page the rule gives: 39 to a page.
     for (int n = 1; n <= lines; ++n) {
         const int page = (n - 1) / 39;
@@ -237,15 +320,24 @@ void PrintingTest::summary_fromTheCommandLine() {
     std::ofstream(folder() / "Case" / "s.doc.txt", std::ios::binary)
         << richtext::writeRtf(notes).toStdString();
 
+    // Both ways in: the summary program, and "vantor summary", which hands over to it.
+    for (const QStringList& command :
+         {QStringList{VANTOR_SUMMARY_TOOL}, QStringList{VANTOR_TOOL, "summary"}}) {
+        const QString pdf = QDir(drive_->path()).filePath("cli.pdf");
+        QFile::remove(pdf);
+        QProcess tool;
+        tool.start(command[0], command.mid(1) + QStringList{drive_->path(), "Statement", pdf});
+        QVERIFY(tool.waitForFinished(120000));
+        QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+        const QStringList pages = pdfPages(pdf);
+        QCOMPARE(pages.size(), 2);
+        QVERIFY(pages[0].contains(numbered(39)) && pages[1].contains(numbered(40)));
+        QVERIFY(pages[1].contains("Page: 2") && pages[1].contains("Legally Confidential"));
+        QCOMPARE(pagesWithPictures(pdf), QList<int>({1, 2}));
+    }
+
     const QString pdf = QDir(drive_->path()).filePath("cli.pdf");
     QProcess tool;
-    tool.start(VANTOR_SUMMARY_TOOL, {drive_->path(), "Statement", pdf});
-    QVERIFY(tool.waitForFinished(120000));
-    QCOMPARE(tool.exitCode(), 0);
-    const QStringList pages = pdfPages(pdf);
-    QCOMPARE(pages.size(), 2);
-    QVERIFY(pages[0].contains(numbered(39)) && pages[1].contains(numbered(40)));
-    QVERIFY(pages[1].contains("Page: 2") && pages[1].contains("Legally Confidential"));
 
     tool.start(VANTOR_SUMMARY_TOOL, {drive_->path(), "No such title", pdf});
     QVERIFY(tool.waitForFinished(120000));
@@ -306,6 +398,7 @@ void PrintingTest::document_handOffsByType() {
     if (!refusal.isEmpty())
         drive_->prompts.answer(richtext::Answer::Ok);
     trigger(main(), "PrintThePhysicalDocument1");
+    waitForMainWindowPrint();
     if (refusal.isEmpty()) {
         const std::vector<platform::LaunchCall> expected{
             {Kind::Print, {}, ("R:\\Case\\" + fileName).toStdString()}};
@@ -324,6 +417,7 @@ void PrintingTest::document_failureIsReportedNamingTheDocument() {
     drive_->launcher.printFailures["R:\\Case\\scan.pdf"] = {false, "no default destination"};
     drive_->prompts.answer(richtext::Answer::Ok);
     trigger(main(), "PrintThePhysicalDocument1");
+    waitForMainWindowPrint();
     QVERIFY(drive_->prompts.messages().back().text.contains("scan.pdf: no default destination"));
 }
 
@@ -337,7 +431,7 @@ void PrintingTest::printList_sendsInOrderThenEmptiesAndCloses() {
     QCOMPARE(list.titles(), QStringList({"Title of one.pdf", "Title of two.doc", "Title of one.pdf",
                                          "Title of three.PDF"}));
     drive_->prompts.answer(richtext::Answer::Ok);
-    QTest::mouseClick(list.findChild<QPushButton*>("Print_Button1"), Qt::LeftButton);
+    printTheList(list);
     std::vector<platform::LaunchCall> expected;
     for (const char* name : {"one.pdf", "two.doc", "one.pdf", "three.PDF"})
         expected.push_back({Kind::Print, {}, std::string("R:\\Case\\") + name});
@@ -359,7 +453,7 @@ void PrintingTest::printList_keepsAndReportsWhatWasNotSent() {
                                                          "LibreOffice is not installed, and lp: "
                                                          "Unsupported document-format"};
     drive_->prompts.answer(richtext::Answer::Ok);
-    QTest::mouseClick(list.findChild<QPushButton*>("Print_Button1"), Qt::LeftButton);
+    printTheList(list);
     QCOMPARE(drive_->launcher.calls.size(), std::size_t(3));
     const QString message = drive_->prompts.messages().back().text;
     QVERIFY2(message.contains("1 of 3 documents were not sent"), qPrintable(message));
@@ -402,6 +496,84 @@ void PrintingTest::printList_refusals() {
     QTest::mouseClick(list.findChild<QPushButton*>("Clear_Print_List"), Qt::LeftButton);
     QVERIFY(list.titles().isEmpty());
     QVERIFY(drive_->launcher.calls.empty());
+}
+
+void PrintingTest::realQueue_wordTextAndPdfDocumentsArriveAsPdf() {
+    if (!needRealQueue())
+        return;
+    qputenv("LPDEST", "VantorwickPDF");
+    fs::create_directories(folder() / "Case");
+    std::ofstream(folder() / "Case/letter.rtf")
+        << "{\\rtf1\\ansi{\\fonttbl{\\f0 Helvetica;}}\\f0\\fs24 Quillfeather letter 4711\\par}";
+    std::ofstream(folder() / "Case/note.txt") << "Marrowgate note 5822\n";
+    const QStringList before = QDir(printedFolder()).entryList(QDir::Files);
+    app::PrintListWindow& list = windows_->printListForm();
+    for (const char* name : {"letter.rtf", "gone.pdf", "note.txt"}) {
+        load(QString("Title ") + name, name);
+        trigger(main(), "CreateAPrintingList1");
+    }
+    static platform::SystemLauncher real;  // outlives any run the test leaves behind
+    platform::setLauncher(&real);
+    drive_->prompts.answer(richtext::Answer::Ok);
+    QSignalSpy messages(list.findChild<QStatusBar*>("Progression_StatusBar1"),
+                        &QStatusBar::messageChanged);
+    QTest::mouseClick(list.findChild<QPushButton*>("Print_Button1"), Qt::LeftButton);
+    // The run goes on while the interface answers.
+    QVERIFY(list.printing());
+    QVERIFY(!list.findChild<QPushButton*>("Print_Button1")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!list.printing(), 300000);
+    QStringList progress;
+    for (const QList<QVariant>& each : messages)
+        progress << each.value(0).toString();
+    QVERIFY2(progress.contains("Processing: letter.rtf (1 of 3)"), qPrintable(progress.join('|')));
+    QVERIFY(progress.contains("Processing: note.txt (3 of 3)"));
+
+    // What was not sent stays, named with its reason; what was sent left.
+    const QString message = drive_->prompts.messages().back().text;
+    QVERIFY2(message.contains("1 of 3 documents were not sent"), qPrintable(message));
+    QVERIFY(message.contains("gone.pdf: the file does not exist"));
+    QCOMPARE(list.titles(), QStringList({"Title gone.pdf"}));
+
+    // Each printed document arrived as a PDF with its own words.
+    for (const char* words : {"Quillfeather letter 4711", "Marrowgate note 5822"}) {
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            [&] {
+                for (const QString& file : QDir(printedFolder()).entryList(QDir::Files)) {
+                    if (!before.contains(file) &&
+                        pdfPages(QDir(printedFolder()).filePath(file)).join("").contains(words))
+                        return true;
+                }
+                return false;
+            }(),
+            words, 120000);
+    }
+
+    // A print counts as sent by the job CUPS took, and that job is the document.
+    const platform::PrintResult result = real.print("R:\\Case\\letter.rtf");
+    QVERIFY2(result.sent, result.reason.c_str());
+    QVERIFY(result.requestId.starts_with("VantorwickPDF-"));
+    const QString arrived = arrivedPdf(result.requestId);
+    QVERIFY2(!arrived.isEmpty(), result.requestId.c_str());
+    QVERIFY(pdfPages(arrived).join("").contains("Quillfeather letter 4711"));
+}
+
+void PrintingTest::realQueue_noDestinationIsReportedAndKept() {
+    if (!needRealQueue())
+        return;
+    fs::create_directories(folder() / "Case");
+    std::ofstream(folder() / "Case/note.txt") << "Nowhere note\n";
+    load("Title note.txt", "note.txt");
+    static platform::SystemLauncher real;  // outlives any run the test leaves behind
+    platform::setLauncher(&real);
+    qputenv("LPDEST", "NoSuchVantorwickQueue");
+    drive_->prompts.answer(richtext::Answer::Ok);
+    trigger(main(), "PrintThePhysicalDocument1");
+    waitForMainWindowPrint();
+    const QString message = drive_->prompts.messages().back().text;
+    QVERIFY2(message.startsWith("The document could not be printed."), qPrintable(message));
+    QVERIFY2(message.contains("note.txt: lp: Error - LPDEST environment variable names default "
+                              "destination that does not exist"),
+             qPrintable(message));
 }
 
 QTEST_MAIN(PrintingTest)

@@ -95,6 +95,18 @@ protected:
                         "printf '%s\\n' \"$@\" > \"$out.tmp\"\n"
                         "mv \"$out.tmp\" \"$out\"\n");
         }
+        // lp answers as CUPS does when it takes a job; soffice leaves the PDF
+        // where --outdir says, named after the document.
+        writeScript(bin / "lp", "[ -e \"$TRACE/fail-lp\" ] && { echo 'lp: refused' >&2; exit 1; }\n"
+                                "printf '%s\\n' \"$@\" > \"$TRACE/lp.tmp\"\n"
+                                "mv \"$TRACE/lp.tmp\" \"$TRACE/lp\"\n"
+                                "[ -e \"$TRACE/silent-lp\" ] || echo 'request id is Test-7 (1 file(s))'\n");
+        writeScript(bin / "soffice",
+                    "printf '%s\\n' \"$@\" > \"$TRACE/soffice.tmp\"\n"
+                    "mv \"$TRACE/soffice.tmp\" \"$TRACE/soffice\"\n"
+                    "[ -e \"$TRACE/fail-soffice\" ] && { echo 'soffice: no filter' >&2; exit 0; }\n"
+                    "while [ $# -gt 1 ]; do [ \"$1\" = --outdir ] && out=$2; shift; done\n"
+                    "mkdir -p \"$out\"; name=$(basename \"$1\"); cp \"$1\" \"$out/${name%.*}.pdf\"\n");
         writeFile(product / "Case/Letter.DOC", "");
         writeFile(product / "Case/Two, words.doc", "");
         ::chdir(product.path().c_str());
@@ -270,38 +282,40 @@ TEST_F(SystemLauncherTest, wordPadFallsBackToTheDesktopDefault) {
     EXPECT_EQ(argumentsOf("xdg-open"), Parts{(product / "Case/Letter.DOC").string()});
 }
 
-TEST_F(SystemLauncherTest, printHandsEachTypeToItsProgram) {
-    struct Case {
-        const char* name;
-        const char* program;
-        Parts arguments;  // after the program; the document's path comes last
-    };
-    const Case cases[] = {
-        {"Scan.PDF", "lp", {}},
-        {"page.ps", "lp", {}},
-        {"photo.jpeg", "lp", {}},
-        {"notes.txt", "lp", {}},
-        {"Two, words.doc", "soffice", {"--headless", "-p"}},
-        {"report.docx", "soffice", {"--headless", "-p"}},
-        {"notes.rtf", "soffice", {"--headless", "-p"}},
-        {"letter.odt", "soffice", {"--headless", "-p"}},
-    };
-    for (const Case& c : cases) {
-        const fs::path document = product / "Case" / c.name;
+TEST_F(SystemLauncherTest, printSendsWhatCupsReadsAsItIsToLp) {
+    for (const char* name : {"Scan.PDF", "page.ps", "photo.jpeg", "notes.txt"}) {
+        const fs::path document = product / "Case" / name;
         writeFile(document, "x");
-        fs::remove(trace / c.program);
-        EXPECT_EQ(launcher.print(std::string("R:\\Case\\") + c.name), PrintResult{}) << c.name;
-        Parts expected = c.arguments;
-        expected.push_back(document.string());
-        EXPECT_EQ(argumentsOf(c.program), expected) << c.name;
+        fs::remove(trace / "lp");
+        const PrintResult result = launcher.print(std::string("R:\\Case\\") + name);
+        EXPECT_EQ(result, (PrintResult{true, {}, "Test-7"})) << name;
+        EXPECT_EQ(argumentsOf("lp"), (Parts{"-t", name, document.string()})) << name;
+        EXPECT_FALSE(fs::exists(trace / "soffice")) << name;
     }
 }
 
-TEST_F(SystemLauncherTest, printWithoutLibreOfficeHandsAWordFileToLp) {
-    fs::remove(bin / "soffice");
-    ScopedEnvironment noOffice{"PATH", pathWithoutOffice()};
-    EXPECT_EQ(launcher.print("R:\\Case\\Two, words.doc"), PrintResult{});
-    EXPECT_EQ(argumentsOf("lp"), Parts{(product / "Case/Two, words.doc").string()});
+TEST_F(SystemLauncherTest, printTurnsWordFilesIntoPdfInAPrivateFolderFirst) {
+    for (const char* name : {"Two, words.doc", "report.docx", "notes.rtf", "letter.odt"}) {
+        const fs::path document = product / "Case" / name;
+        writeFile(document, std::string("text of ") + name);
+        fs::remove(trace / "lp");
+        EXPECT_EQ(launcher.print(std::string("R:\\Case\\") + name),
+                  (PrintResult{true, {}, "Test-7"}))
+            << name;
+        const Parts office = argumentsOf("soffice").value_or(Parts{});
+        ASSERT_EQ(office.size(), 7u) << name;
+        EXPECT_TRUE(office[0].starts_with("-env:UserInstallation=file:///")) << office[0];
+        EXPECT_EQ((Parts{office[1], office[2], office[3], office[4]}),
+                  (Parts{"--headless", "--convert-to", "pdf", "--outdir"}));
+        EXPECT_EQ(office[6], document.string());
+        const fs::path pdf =
+            fs::path(office[5]) / fs::path(name).replace_extension(".pdf").filename();
+        // lp got the PDF made from this document, named for the document.
+        EXPECT_EQ(argumentsOf("lp"), (Parts{"-t", name, pdf.string()})) << name;
+        // The folder was private, and is gone once the job was handed over.
+        EXPECT_FALSE(fs::exists(fs::path(office[5]).parent_path())) << name;
+        EXPECT_TRUE(office[5].find("vantorwick-print-") != std::string::npos) << office[5];
+    }
 }
 
 TEST_F(SystemLauncherTest, printFailuresSayWhy) {
@@ -315,19 +329,43 @@ TEST_F(SystemLauncherTest, printFailuresSayWhy) {
     writeFile(trace / "fail-lp", "");
     writeFile(product / "Case/a.pdf", "%PDF");
     EXPECT_EQ(launcher.print("R:\\Case\\a.pdf"), (PrintResult{false, "lp: refused"}));
+    fs::remove(trace / "fail-lp");
 
-    // A word file without LibreOffice that lp refuses names both.
+    // lp ended well but named no job: nothing was queued.
+    writeFile(trace / "silent-lp", "");
+    const PrintResult noJob = launcher.print("R:\\Case\\a.pdf");
+    EXPECT_FALSE(noJob.sent);
+    EXPECT_EQ(noJob.reason, "the printing system took no job (lp gave no request id)");
+    fs::remove(trace / "silent-lp");
+
+    // LibreOffice ended well but made no PDF: nothing goes to lp.
+    writeFile(trace / "fail-soffice", "");
+    fs::remove(trace / "lp");
+    const PrintResult unconverted = launcher.print("R:\\Case\\Letter.doc");
+    EXPECT_FALSE(unconverted.sent);
+    EXPECT_EQ(unconverted.reason, "LibreOffice could not turn it into PDF (soffice: no filter)");
+    EXPECT_FALSE(fs::exists(trace / "lp"));
+
+    // A word file without LibreOffice is not handed to lp, which cannot read it.
     fs::remove(bin / "soffice");
     ScopedEnvironment noOffice{"PATH", pathWithoutOffice()};
     const PrintResult word = launcher.print("R:\\Case\\Letter.doc");
     EXPECT_FALSE(word.sent);
-    EXPECT_EQ(word.reason, "LibreOffice is not installed, and lp: refused");
+    EXPECT_EQ(word.reason, "LibreOffice is not installed, so it cannot be turned into PDF to print");
+    EXPECT_FALSE(fs::exists(trace / "lp"));
 
     // Nothing to print with.
     fs::remove(bin / "lp");
     ScopedEnvironment onlyHelpers{"PATH", pathWithoutOffice()};
     EXPECT_EQ(launcher.print("R:\\Case\\a.pdf"),
               (PrintResult{false, "no printing system (lp) is installed"}));
+}
+
+TEST(PrintRequestIdTest, readsTheJobFromLpsAnswer) {
+    EXPECT_EQ(printRequestId("request id is VantorwickPDF-12 (1 file(s))\n"), "VantorwickPDF-12");
+    EXPECT_EQ(printRequestId("request id is Q-1\n"), "Q-1");
+    EXPECT_EQ(printRequestId(""), std::nullopt);
+    EXPECT_EQ(printRequestId("request id is \n"), std::nullopt);
 }
 
 TEST(PrintableDocumentTest, admitsByTheRealExtension) {

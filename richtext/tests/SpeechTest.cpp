@@ -3,7 +3,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QTest>
+
+#include "richtext/LineReader.h"
 #include "richtext/Speech.h"
+#include "testsupport/ScriptedPrompts.h"
 
 namespace vantor::richtext {
 namespace {
@@ -77,6 +81,74 @@ TEST(SpeechEngineTest, speakingSynthesisesSoundForTheText) {
     engine.speak("Ready to read the case notes.", 6);
     EXPECT_GT(atNormalRate, 22050 / 2) << "less than half a second of sound";
     EXPECT_LT(samples, atNormalRate);
+}
+
+// Speaks nothing, as espeak-ng does on a machine without a sound device.
+class SilentBackEnd : public SpeechBackEnd {
+public:
+    void selectVoice(const QString&) override {}
+    void speak(const QString& text, int) override { spoken << text; }
+    bool audible() const override { return false; }
+    QStringList spoken;
+};
+
+// Reading goes on (the window highlights each line) and the user is told
+// once in the program's run, whichever way the text was read.
+TEST(SpeechSoundTest, withoutASoundDeviceTheUserIsToldOnce) {
+    SilentBackEnd silent;
+    setSpeechBackEnd(&silent);
+    resetInaudibleNotice();
+    ScriptedPrompts prompts;
+    for (int i = 0; i < 3; ++i)
+        prompts.answer(Answer::Ok);
+    {
+        AsyncSpeaker speaker;
+        speaker.renewVoice();
+        int spoken = 0;
+        QObject::connect(&speaker, &AsyncSpeaker::spoken, [&] { ++spoken; });
+        for (int line = 1; line <= 2; ++line) {
+            ASSERT_TRUE(speaker.speak(QStringLiteral("Line %1").arg(line), 0));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return spoken == line; }, 10000));
+        }
+    }
+    SpeechVoice voice;
+    speakKeepingWindowsPainted(voice, "Line 3");
+    setSpeechBackEnd(nullptr);
+
+    EXPECT_EQ(silent.spoken, QStringList({"Line 1", "Line 2", "Line 3"}));
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_EQ(prompts.messages()[0].text,
+              QString("No sound device: the text is highlighted but cannot be heard"));
+}
+
+TEST(SpeechSoundTest, aBackEndThatPlaysSaysNothing) {
+    QTemporaryDir dir;
+    SpeechLogBackEnd log(dir.filePath("speech.log"));
+    setSpeechBackEnd(&log);
+    resetInaudibleNotice();
+    ScriptedPrompts prompts;
+    SpeechVoice voice;
+    speakKeepingWindowsPainted(voice, "Heard");
+    setSpeechBackEnd(nullptr);
+    EXPECT_TRUE(prompts.messages().empty());
+}
+
+// The engine starts once per program: this test runs in a program of its own
+// (each test does under ctest) with the speech data pointed at an empty folder.
+TEST(SpeechEngineStartTest, missingSpeechDataIsNamed) {
+    QTemporaryDir empty;
+    qputenv("ESPEAK_DATA_PATH", empty.path().toUtf8());
+    try {
+        EspeakBackEnd engine;
+        engine.selectVoice("en");
+        GTEST_SKIP() << "the engine had started earlier in this program";
+    } catch (const SpeechUnavailable& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find(empty.path().toStdString()), std::string::npos) << message;
+        EXPECT_NE(message.find("phontab"), std::string::npos) << message;
+        EXPECT_NE(message.find("espeak-ng-data"), std::string::npos) << message;
+    }
+    qunsetenv("ESPEAK_DATA_PATH");
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <ctime>
 #include <filesystem>
 
 #include "platform/Errors.h"
@@ -244,6 +247,33 @@ TEST_F(SpellingSupportTest, everyMisspellingIsMarkedOnceTheBackgroundPassEnds) {
         EXPECT_TRUE(word == u"clinet" || word == u"paragarph") << i << word.toStdString();
     }
     EXPECT_EQ(text.mid(marks.back().first, marks.back().second), QStringLiteral("adjurnment"));
+}
+
+// A 5 MB note in a shown window: finding the paragraphs in view costs more
+// than a slice, and once did every slice, so the pass never moved on and kept
+// a core busy. It must end, and then nothing more runs.
+TEST_F(SpellingSupportTest, backgroundMarkingOfAHugeNoteEndsAndThenRests) {
+    const QString paragraph =
+        "The clinet wrote to the court about the hearing on Monday and asked for an "
+        "adjournment becuase of illness; see www.example.org/case for the order. ";
+    QString note;
+    for (int n = 0; note.size() < 5 * 1024 * 1024; ++n)
+        note += paragraph + paragraph + "Entry " + QString::number(n) + ".\n";
+    edit().resize(800, 600);
+    edit().show();
+    QSignalSpy finished(support_, &SpellingSupport::markingFinished);
+    edit().setPlainText(note);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 240000));
+    EXPECT_FALSE(support_->markingPending());
+    // The last paragraph was reached too.
+    EXPECT_EQ(edit().document()->lastBlock().previous().userState(), -1);
+
+    // At rest: half a second of events costs next to no processor time.
+    const std::clock_t before = std::clock();
+    QTest::qWait(500);
+    const double busySeconds = double(std::clock() - before) / CLOCKS_PER_SEC;
+    EXPECT_LT(busySeconds, 0.1);
+    EXPECT_EQ(finished.size(), 1);
 }
 
 TEST_F(SpellingSupportTest, liveCorrectionFixesTheWordWhenItEnds) {

@@ -6,6 +6,8 @@
 
 #include "platform/FileAttributes.h"
 #include "store/Backup.h"
+#include "store/DeletedFilesBackup.h"
+#include "platform/Errors.h"
 #include "store/tests/StoreTestSupport.h"
 
 namespace vantor::store {
@@ -118,6 +120,52 @@ TEST_F(BackupTest, restoreRefusesAFolderThatHoldsNoBackup) {
     EXPECT_THROW(restoreBackup(dir.path(), dir / "missing", at(1)), FileError);
     EXPECT_EQ(readBytes(dir / "vantorwick.dat"), "now-register");
     EXPECT_TRUE(listBackups(dir.path()).empty());
+}
+
+}  // namespace
+}  // namespace vantor::store
+
+namespace vantor::store {
+namespace {
+
+// Documents and notes deleted after a backup was taken travel with it, at
+// their place on the drive, and come back where they were.
+TEST(DeletedFilesBackupTest, deletedFilesAreKeptAndPutBackWhereTheyWere) {
+    testing::TempFolder drive;
+    const fs::path backup = drive / "backup" / "2026-12-13_14-05-09";
+    fs::create_directories(backup);
+    fs::create_directories(drive / "Case A");
+    testing::writeBytes(drive / "Case A/letter.doc", "letter");
+    testing::writeBytes(drive / "Case A/letter.doc.txt", "{\\rtf1 notes}");
+    for (const char* name : {"Case A/letter.doc", "Case A/letter.doc.txt"}) {
+        keepDeletedFile(backup, drive / name, drive.path());
+        fs::remove(drive / name);
+    }
+    EXPECT_EQ(testing::readBytes(backup / "files/Case A/letter.doc"), "letter");
+
+    // A file of that name made since is left as it is.
+    testing::writeBytes(drive / "Case A/letter.doc.txt", "newer");
+    const std::vector<fs::path> back = restoreDeletedFiles(backup, drive.path());
+    EXPECT_EQ(back, std::vector<fs::path>{drive / "Case A/letter.doc"});
+    EXPECT_EQ(testing::readBytes(drive / "Case A/letter.doc"), "letter");
+    EXPECT_EQ(testing::readBytes(drive / "Case A/letter.doc.txt"), "newer");
+    EXPECT_FALSE(fs::exists(drive / "Case A/letter.doc.restoring"));
+}
+
+TEST(DeletedFilesBackupTest, aFileOffTheDriveIsNotKeptAndALinkIsNotFollowed) {
+    testing::TempFolder drive;
+    testing::TempFolder elsewhere;
+    const fs::path backup = drive / "backup" / "2026-12-13_14-05-09";
+    fs::create_directories(backup);
+    testing::writeBytes(elsewhere / "outside.doc", "x");
+    EXPECT_THROW(keepDeletedFile(backup, elsewhere / "outside.doc", drive.path()), FileError);
+    EXPECT_FALSE(fs::exists(backup / "files"));
+
+    // A link planted in the backup brings nothing from outside onto the drive.
+    fs::create_directories(backup / "files");
+    fs::create_symlink(elsewhere / "outside.doc", backup / "files/planted.doc");
+    EXPECT_TRUE(restoreDeletedFiles(backup, drive.path()).empty());
+    EXPECT_FALSE(fs::exists(drive / "planted.doc"));
 }
 
 }  // namespace

@@ -36,18 +36,35 @@ std::optional<std::string> productFolderProblem() {
     return "the product folder " + folder.string() + " cannot be used: " + reason;
 }
 
+std::optional<std::filesystem::path> productProgram(std::string_view name,
+                                                    const std::filesystem::path& programFolder) {
+    if (auto inProduct =
+            platform::resolveProgram((platform::productFolder() / name).string(), {}))
+        return inProduct;
+    if (!programFolder.empty()) {
+        if (auto beside = platform::resolveProgram((programFolder / name).string(), {}))
+            return beside;
+    }
+    return platform::resolveProgram(name, "/nonexistent");
+}
+
 int runLoader(const std::optional<std::string>& given, const std::filesystem::path& workingFolder,
-              std::ostream& err) {
+              std::ostream& err, const std::filesystem::path& programFolder) {
     if (auto problem = productFolderProblem()) {
         err << "Vantorwick: " << *problem << '\n';
         return 1;
     }
-    const auto program = platform::productFolder() / "VantorwickApp.exe";
-    if (!platform::resolveProgram(program.string(), platform::productFolder())) {
-        err << "Vantorwick: " << program.parent_path().string()
+    const auto inProduct = platform::productFolder() / "VantorwickApp.exe";
+    const std::optional<std::filesystem::path> found =
+        productProgram("VantorwickApp.exe", programFolder);
+    if (!found) {
+        err << "Vantorwick: " << inProduct.parent_path().string()
             << ": the main program VantorwickApp is not in the product folder\n";
         return 1;
     }
+    // The system's own spelling when it is there.
+    const auto program =
+        platform::resolveProgram(inProduct.string(), {}) == found ? inProduct : *found;
     try {
         // One argument, whatever it holds: blanks must not turn the rest
         // into options of the main program.

@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace vantor::tools {
 
@@ -20,9 +21,16 @@ std::optional<std::string> accessLevelArgument(const std::optional<std::string>&
 // naming VANTORWICK_R when the folder comes from it; nothing when it can.
 std::optional<std::string> productFolderProblem();
 
-// Starts VantorwickApp detached. A missing main program is one line on `err`
-// and exit status 1; success prints nothing and returns 0.
+// The product's program `name` ("VantorwickApp.exe"): in the product folder
+// as the system has it, else beside `programFolder` (an installed system keeps
+// the programs together, away from the drive), else on PATH.
+std::optional<std::filesystem::path> productProgram(std::string_view name,
+                                                    const std::filesystem::path& programFolder);
+
+// Starts VantorwickApp detached (found by productProgram). A missing main
+// program is one line on `err` and exit status 1; success prints nothing and
+// returns 0.
 int runLoader(const std::optional<std::string>& given, const std::filesystem::path& workingFolder,
-              std::ostream& err);
+              std::ostream& err, const std::filesystem::path& programFolder = {});
 
 }  // namespace vantor::tools

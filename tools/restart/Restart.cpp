@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "platform/Launcher.h"
@@ -11,13 +12,23 @@
 
 namespace vantor::tools {
 
+namespace {
+std::filesystem::path ownProgramFolder() {
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : self.parent_path();
+}
+}  // namespace
+
 ProcessWatch systemProcessWatch() {
     return {platform::listProcesses,
             [](std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms); },
             ::getpid(),
             ::getuid(),
             ::getppid(),
-            platform::productFolder()};
+            platform::productFolder(),
+            std::filesystem::current_path(),
+            ownProgramFolder()};
 }
 
 namespace {
@@ -31,9 +42,17 @@ bool sameFolder(const std::filesystem::path& a, const std::filesystem::path& b) 
     return !error && realA == realB;
 }
 
+bool goesBy(const platform::ProcessInfo& process, std::string_view program) {
+    for (const std::string& name : platform::programNames(process)) {
+        if (platform::imageNameMatches(name, program))
+            return true;
+    }
+    return false;
+}
+
 bool isAwaited(const platform::ProcessInfo& process) {
     for (std::string_view program : kAwaitedPrograms) {
-        if (platform::imageNameMatches(process.image, program))
+        if (goesBy(process, program))
             return true;
     }
     return false;
@@ -41,42 +60,74 @@ bool isAwaited(const platform::ProcessInfo& process) {
 
 }  // namespace
 
-bool productStillRunning(const std::vector<platform::ProcessInfo>& processes,
-                         const ProcessWatch& watch) {
-    for (const auto& process : processes) {
-        if (process.pid == watch.self || process.uid != watch.user || !isAwaited(process))
-            continue;
-        if (process.pid == watch.parent ||
-            sameFolder(std::filesystem::path(process.image).parent_path(), watch.productFolder))
-            return true;
-    }
-    return false;
+bool isProductProcess(const platform::ProcessInfo& process, const ProcessWatch& watch) {
+    if (process.pid == watch.self || process.uid != watch.user || !isAwaited(process))
+        return false;
+    return process.pid == watch.parent ||
+           (!process.workingFolder.empty() && !watch.workingFolder.empty() &&
+            sameFolder(process.workingFolder, watch.workingFolder)) ||
+           sameFolder(std::filesystem::path(process.image).parent_path(), watch.productFolder);
 }
 
-bool waitForProductToEnd(const ProcessWatch& watch, std::chrono::milliseconds timeout) {
+bool productStillRunning(const std::vector<platform::ProcessInfo>& processes,
+                         const ProcessWatch& watch) {
+    return std::any_of(processes.begin(), processes.end(),
+                       [&](const auto& process) { return isProductProcess(process, watch); });
+}
+
+std::optional<std::string> accessLevelOfMainProgram(
+    const std::vector<platform::ProcessInfo>& processes, const ProcessWatch& watch) {
+    for (const auto& process : processes) {
+        if (isProductProcess(process, watch) && goesBy(process, kAwaitedPrograms[0]) &&
+            process.arguments.size() >= 2 && !process.arguments[1].empty())
+            return process.arguments[1];
+    }
+    return std::nullopt;
+}
+
+bool waitForProductToEnd(
+    const ProcessWatch& watch, std::chrono::milliseconds timeout,
+    const std::function<void(const std::vector<platform::ProcessInfo>&)>& onLook) {
     std::chrono::milliseconds waited{0};
-    while (productStillRunning(watch.listProcesses(), watch)) {
+    while (true) {
+        const std::vector<platform::ProcessInfo> processes = watch.listProcesses();
+        if (onLook)
+            onLook(processes);
+        if (!productStillRunning(processes, watch))
+            return true;
         if (waited >= timeout)
             return false;
         watch.pause(kRestartPoll);
         waited += kRestartPoll;
     }
-    return true;
 }
 
 int runRestart(const ProcessWatch& watch, std::ostream& err) {
-    const std::filesystem::path loader = platform::productFolder() / "Vantorwick.exe";
-    waitForProductToEnd(watch);
+    // Read while the main program still runs: once it has gone, so has its
+    // command line.
+    std::optional<std::string> level;
+    waitForProductToEnd(watch, kRestartTimeout, [&](const auto& processes) {
+        if (!level)
+            level = accessLevelOfMainProgram(processes, watch);
+    });
     if (auto problem = productFolderProblem()) {
         err << "Restart_Vantorwick: " << *problem << '\n';
         return 1;
     }
-    if (!platform::resolveProgram(loader.string(), platform::productFolder())) {
-        err << "Restart_Vantorwick: " << loader.parent_path().string()
+    const std::optional<std::filesystem::path> loader =
+        productProgram("Vantorwick.exe", watch.programFolder);
+    if (!loader) {
+        err << "Restart_Vantorwick: " << platform::productFolder().string()
             << ": the loader Vantorwick is not in the product folder\n";
         return 1;
     }
-    platform::launcher().runCommandLine(loader.string());
+    const std::string inProduct = (platform::productFolder() / "Vantorwick.exe").string();
+    const bool fromProduct = platform::resolveProgram(inProduct, {}) == loader;
+    const std::string program = fromProduct ? inProduct : loader->string();
+    if (level)
+        platform::launcher().openWith(program, platform::quoteArgument(*level));
+    else
+        platform::launcher().runCommandLine(program);
     return 0;
 }
 

@@ -2,18 +2,22 @@
 // Restart_Vantorwick: started by the main program just before it ends itself
 // (after a new access code or title, a reset or a purge). It waits until the
 // program that started it has ended, so that the product comes back on the
-// purged files, then starts the loader Vantorwick from the product folder.
-// The main program starts it detached, so its parent is rarely that program:
-// the wait is for the parent when it is one of the product's programs, else
-// for those of this user whose program file sits in this product folder (a
-// second case open from another folder is not waited for).
+// purged files, then starts the loader Vantorwick, passing on the access
+// level the main program was started with.
+// The main program starts it detached, so its parent is rarely that program,
+// and the programs may be links (/proc/PID/exe then names the file linked
+// to): the wait is for this user's processes that go by one of the awaited
+// names and are the parent, or work in this working folder, or run from the
+// product folder (a second case open from another folder is not waited for).
 
 #include <sys/types.h>
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,22 +40,34 @@ struct ProcessWatch {
     uid_t user;
     pid_t parent;
     std::filesystem::path productFolder;
+    std::filesystem::path workingFolder;  // the restart's own: the main program's
+    std::filesystem::path programFolder;  // where the restart program itself is
 };
 ProcessWatch systemProcessWatch();
 
-// Whether the program that started the restart still runs: a process of the
-// user other than `self` running one of the awaited programs that is the
-// parent or whose program file is in the product folder.
+// Whether `process` is one of the product's own that the restart waits for.
+bool isProductProcess(const platform::ProcessInfo& process, const ProcessWatch& watch);
+
+// Whether the program that started the restart still runs.
 bool productStillRunning(const std::vector<platform::ProcessInfo>& processes,
                          const ProcessWatch& watch);
 
+// The access-level argument of the product's main program among `processes`
+// (its first argument), if it runs and was given one.
+std::optional<std::string> accessLevelOfMainProgram(
+    const std::vector<platform::ProcessInfo>& processes, const ProcessWatch& watch);
+
+
 // Polls until nothing awaited runs, for at most `timeout` of pauses. False
 // when the time ran out (the product is started again all the same).
-bool waitForProductToEnd(const ProcessWatch& watch,
-                         std::chrono::milliseconds timeout = kRestartTimeout);
+// `onLook` sees every process list taken.
+bool waitForProductToEnd(
+    const ProcessWatch& watch, std::chrono::milliseconds timeout = kRestartTimeout,
+    const std::function<void(const std::vector<platform::ProcessInfo>&)>& onLook = {});
 
-// The whole program: wait, then start the loader. A missing loader is one
-// line on `err` and exit status 1; success prints nothing and returns 0.
+// The whole program: note the main program's access level, wait, then start
+// the loader with that level. A missing loader is one line on `err` and exit
+// status 1; success prints nothing and returns 0.
 int runRestart(const ProcessWatch& watch, std::ostream& err);
 
 }  // namespace vantor::tools

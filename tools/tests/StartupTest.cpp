@@ -28,13 +28,15 @@ struct FakeProcesses {
     std::size_t next = 0;
     std::vector<std::chrono::milliseconds> pauses;
 
-    ProcessWatch watch(pid_t parent = 1) {
+    ProcessWatch watch(pid_t parent = 1, std::filesystem::path programFolder = {}) {
         return {[this] { return looks[std::min(next++, looks.size() - 1)]; },
                 [this](std::chrono::milliseconds ms) { pauses.push_back(ms); },
                 kSelf,
                 kUser,
                 parent,
-                "/media/usb"};
+                "/media/usb",
+                "/media/usb",
+                std::move(programFolder)};
     }
 };
 
@@ -70,6 +72,47 @@ TEST(RestartWait, waitsOnlyForTheProgramsOfItsOwnProductFolderOrItsParent) {
     FakeProcesses byHand{{{shell}}};
     EXPECT_TRUE(waitForProductToEnd(byHand.watch(shell.pid)));
     EXPECT_TRUE(byHand.pauses.empty());
+}
+
+// On a demo drive or an installed system the programs are links or live
+// elsewhere: /proc/PID/exe names the file linked to. The main program is
+// known by the name it was started under and the folder it works in.
+TEST(RestartWait, programsStartedThroughLinksAreKnownByNameAndWorkingFolder) {
+    const ProcessInfo linked{730, kUser, "/opt/vantorwick/build/bin/VantorwickApp", "/media/usb",
+                             {"/media/usb/VantorwickApp.exe", "3bzmoeltrai"}};
+    const ProcessInfo installed{731, kUser, "/usr/local/bin/VantorwickApp", "/media/usb",
+                                {"VantorwickApp"}};
+    const ProcessInfo renamedLink{732, kUser, "/opt/vantorwick/build/bin/vantorwick-main",
+                                  "/media/usb", {"/media/usb/VantorwickApp.exe"}};
+    for (const ProcessInfo& main : {linked, installed, renamedLink}) {
+        SCOPED_TRACE(main.image);
+        FakeProcesses fake{{{main}, {main}, {}}};
+        EXPECT_TRUE(waitForProductToEnd(fake.watch()));
+        EXPECT_EQ(fake.pauses.size(), 2u);
+    }
+
+    // The same programs working on another case, and others in this folder, are not awaited.
+    const ProcessInfo otherCase{733, kUser, "/usr/local/bin/VantorwickApp", "/media/other",
+                                {"VantorwickApp"}};
+    const ProcessInfo shellHere{734, kUser, "/usr/bin/bash", "/media/usb", {"bash"}};
+    FakeProcesses fake{{{otherCase, shellHere}}};
+    EXPECT_TRUE(waitForProductToEnd(fake.watch()));
+    EXPECT_TRUE(fake.pauses.empty());
+}
+
+TEST(RestartWait, theAccessLevelIsTheMainProgramsFirstArgument) {
+    const ProcessInfo admin{740, kUser, "/opt/bin/VantorwickApp", "/media/usb",
+                            {"VantorwickApp.exe", "3bzmoeltrai"}};
+    const ProcessInfo bare{741, kUser, "/opt/bin/VantorwickApp", "/media/usb", {"VantorwickApp"}};
+    const ProcessInfo otherCase{742, kUser, "/opt/bin/VantorwickApp", "/media/other",
+                               {"VantorwickApp", "other-level"}};
+    const ProcessInfo sweepWithArgument{743, kUser, "/media/usb/Sweep_Deleted_Records",
+                                        "/media/usb", {"Sweep_Deleted_Records", "x"}};
+    FakeProcesses fake{{}};
+    const ProcessWatch watch = fake.watch();
+    EXPECT_EQ(accessLevelOfMainProgram({otherCase, sweepWithArgument, admin}, watch),
+              "3bzmoeltrai");
+    EXPECT_EQ(accessLevelOfMainProgram({bare, otherCase, sweepWithArgument}, watch), std::nullopt);
 }
 
 TEST(RestartWait, otherUsersProgramsAndItselfAreNotWaitedFor) {
@@ -117,6 +160,39 @@ TEST_F(StartupTest, restartStartsTheLoaderFromTheProductFolderOnceTheProductHasE
     ASSERT_EQ(launcher.calls.size(), 1u);
     EXPECT_EQ(launcher.calls[0], (LaunchCall{LaunchCall::Kind::CommandLine,
                                              (product / "Vantorwick.exe").string(), ""}));
+}
+
+TEST_F(StartupTest, restartPassesTheMainProgramsAccessLevelToTheLoader) {
+    install("Vantorwick");
+    const ProcessInfo admin{750, kUser, "/opt/bin/VantorwickApp", "/media/usb",
+                            {"/media/usb/VantorwickApp.exe", "3bzmoeltrai -x"}};
+    FakeProcesses fake{{{admin}, {admin}, {}}};
+    EXPECT_EQ(runRestart(fake.watch(), err), 0);
+    EXPECT_EQ(err.str(), "");
+    ASSERT_EQ(launcher.calls.size(), 1u);
+    EXPECT_EQ(launcher.calls[0].kind, LaunchCall::Kind::OpenWith);
+    EXPECT_EQ(launcher.calls[0].program, (product / "Vantorwick.exe").string());
+    // One argument, whatever it holds.
+    EXPECT_EQ(platform::splitCommandLine("loader " + launcher.calls[0].parameter),
+              (std::vector<std::string>{"loader", "3bzmoeltrai -x"}));
+}
+
+// An installed system: the drive holds the data, the programs sit together
+// elsewhere.
+TEST_F(StartupTest, restartAndLoaderFindTheProgramsBesideThemselves) {
+    TempFolder programs;
+    for (const char* program : {"Vantorwick", "VantorwickApp"}) {
+        store::testing::writeBytes(programs / program, "#!/bin/sh\nexit 0\n");
+        ::chmod((programs / program).c_str(), 0755);
+    }
+    FakeProcesses fake{{{}}};
+    EXPECT_EQ(runRestart(fake.watch(1, programs.path()), err), 0);
+    EXPECT_EQ(runLoader(std::string("admin"), working.path(), err, programs.path()), 0);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(launcher.calls,
+              (std::vector<LaunchCall>{
+                  {LaunchCall::Kind::CommandLine, (programs / "Vantorwick").string(), ""},
+                  {LaunchCall::Kind::OpenWith, (programs / "VantorwickApp").string(), "admin"}}));
 }
 
 TEST_F(StartupTest, restartWithoutALoaderSaysSoInOneLine) {

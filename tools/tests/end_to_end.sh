@@ -70,6 +70,10 @@ out=$(cd "$case_dir" && VANTORWICK_R="$product" "$loader" admin 2>&1) || fail "l
 (cd "$case_dir" && VANTORWICK_R="$product" "$loader" 'one two') || fail "loader failed"
 [ "$(started)" = "one two|" ] || fail "the loader's argument was split"
 rm "$product/VantorwickApp"
+# A loader with no main program beside it either (the build's own has one).
+mkdir -p "$dir/alone"
+cp "$loader" "$dir/alone/Vantorwick"
+loader=$dir/alone/Vantorwick
 if VANTORWICK_R="$product" "$loader" 2>"$dir/err"; then fail "missing main program accepted"; fi
 [ "$(wc -l <"$dir/err")" -eq 1 ] || fail "expected one error line from the loader"
 echo "end_to_end: ok"

@@ -13,6 +13,7 @@
 #include "platform/Errors.h"
 #include "platform/Paths.h"
 #include "store/Backup.h"
+#include "store/DeletedFilesBackup.h"
 #include "store/FileSystem.h"
 #include "tools/vantor/Vantor.h"
 
@@ -59,6 +60,9 @@ int restoreCommand(const std::vector<std::string>& args, std::ostream& out, std:
         << outcome.safety.string() << '\n';
     for (const auto& kept : outcome.kept)
         out << "  kept as it was: " << kept.file << " (" << kept.reason << ")\n";
+    // The documents and notes deleted after this backup was taken.
+    for (const fs::path& file : store::restoreDeletedFiles(backup, driveOf(folder)))
+        out << "put back " << file.string() << '\n';
     return 0;
 }
 
