@@ -12,6 +12,7 @@ packages=(
   poppler-utils unrtf python3-html5lib
   libreoffice-writer-nogui cups-client fonts-urw-base35
   libsqlite3-dev libpoppler-cpp-dev
+  libtesseract-dev libleptonica-dev tesseract-ocr tesseract-ocr-eng
   clang libclang-rt-14-dev
   xauth xdg-utils
   dpkg-dev file

@@ -17,7 +17,7 @@ constexpr const char* kUsage =
     "       vantor check FOLDER\n"
     "       vantor repair FOLDER\n"
     "       vantor restore FOLDER BACKUP|list\n"
-    "       vantor search FOLDER WORDS...\n"
+    "       vantor search [--limit N] FOLDER WORDS...\n"
     "       vantor generate FOLDER N [--code CODE] [--title TITLE] [--no-documents]\n";
 
 struct UsageError {
