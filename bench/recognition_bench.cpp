@@ -91,8 +91,8 @@ void BM_RecogniseImagePage(benchmark::State& state) {
 
 void BM_TesseractProgramBaseline(benchmark::State& state) {
     const fs::path out = folder() / "program";
-    const std::string command = "tesseract '" + pngPage().string() + "' '" + out.string() +
-                                "' >/dev/null 2>&1";
+    const std::string command =
+        "tesseract '" + pngPage().string() + "' '" + out.string() + "' >/dev/null 2>&1";
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0)
             state.SkipWithError("tesseract could not be run");
@@ -110,8 +110,8 @@ void BM_RecognisePdfPages(benchmark::State& state) {
         text = reader(file, nobody).text;
     countWords(state, text);
     state.counters["s_per_page"] = benchmark::Counter(
-        static_cast<double>(pages), benchmark::Counter::kIsIterationInvariantRate |
-                                        benchmark::Counter::kInvert);
+        static_cast<double>(pages),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace

@@ -308,8 +308,9 @@ RefreshStats CaseIndex::refresh(RefreshObserver* watcher) {
         Statement dropRow(db_, "DELETE FROM words WHERE rowid = ?;");
         Statement dropRows(db_, "DELETE FROM words WHERE source = ?;");
         Statement dropSource(db_, "DELETE FROM sources WHERE path = ?;");
-        Statement keepSource(db_, "INSERT OR REPLACE INTO sources(path, size, mtime, text_row, record) "
-                                  "VALUES(?,?,?,?,?);");
+        Statement keepSource(db_,
+                             "INSERT OR REPLACE INTO sources(path, size, mtime, text_row, record) "
+                             "VALUES(?,?,?,?,?);");
         Statement moveSource(db_, "UPDATE sources SET record = ? WHERE path = ?;");
         Statement addWords(db_, "INSERT INTO words(source, record, place, text) VALUES(?,-1,?,?);");
         Statement forgetFailure(db_, "DELETE FROM unreadable WHERE path = ?;");

@@ -45,8 +45,8 @@ struct Hit {
     int recordNumber = -1;
     std::string title;  // UTF-8
     HitPlace place = HitPlace::Title;
-    std::string context;  // UTF-8: the words around the hit, each hit marked
-                          // with kHitStart and kHitEnd
+    std::string context;      // UTF-8: the words around the hit, each hit marked
+                              // with kHitStart and kHitEnd
     bool recognised = false;  // found in text recognised from page images
 };
 inline constexpr char kHitStart = '\x02';
@@ -54,9 +54,9 @@ inline constexpr char kHitEnd = '\x03';
 
 // How much a refresh had to read.
 struct RefreshStats {
-    int filesRead = 0;     // notes files, documents, register and log re-read
-    int filesDropped = 0;  // sources no longer on the drive
-    bool rebuilt = false;  // the index was made from nothing
+    int filesRead = 0;       // notes files, documents, register and log re-read
+    int filesDropped = 0;    // sources no longer on the drive
+    bool rebuilt = false;    // the index was made from nothing
     bool cancelled = false;  // stopped early; the files read so far are kept
 };
 
@@ -70,8 +70,8 @@ struct DocumentContent {
 
 // Reads a notes file or document, telling `observer` of pages it recognises
 // and asking it whether to stop.
-using TextExtractor = std::function<DocumentContent(const std::filesystem::path& file,
-                                                    RefreshObserver& observer)>;
+using TextExtractor =
+    std::function<DocumentContent(const std::filesystem::path& file, RefreshObserver& observer)>;
 
 // A document or notes file that could not be read, as of the last refresh.
 struct UnreadableFile {

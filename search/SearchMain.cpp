@@ -49,8 +49,7 @@ class TerminalProgress : public vantor::search::RefreshObserver {
 public:
     void reading(int done, int total, const std::filesystem::path&) override {
         if (total >= 20 && (done % 10 == 0 || done + 1 == total))
-            show("Reading " + std::to_string(done + 1) + " of " + std::to_string(total) +
-                 " files");
+            show("Reading " + std::to_string(done + 1) + " of " + std::to_string(total) + " files");
     }
     void recognising(const std::filesystem::path& file, int page, int pages) override {
         show("Recognising text in " + oneLine(file.filename().string()) + ", page " +
@@ -113,8 +112,7 @@ int main(int argc, char** argv) {
         if (limit >= 0) {
             const int total = index.countHits(words);
             if (total > static_cast<int>(hits.size()))
-                std::cerr << "vantor search: first " << hits.size() << " of " << total
-                          << " hits\n";
+                std::cerr << "vantor search: first " << hits.size() << " of " << total << " hits\n";
         }
         return hits.empty() ? 1 : 0;
     } catch (const std::exception& error) {

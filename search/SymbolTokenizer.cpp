@@ -42,7 +42,11 @@ struct Walk {
         const auto* p = reinterpret_cast<const unsigned char*>(text + at);
         const int left = size - at;
         const unsigned char lead = p[0];
-        length = lead < 0x80 ? 1 : lead >> 5 == 6 ? 2 : lead >> 4 == 14 ? 3 : lead >> 3 == 30 ? 4 : 1;
+        length = lead < 0x80       ? 1
+                 : lead >> 5 == 6  ? 2
+                 : lead >> 4 == 14 ? 3
+                 : lead >> 3 == 30 ? 4
+                                   : 1;
         if (length > left)
             length = 1;
         if (length == 1)
@@ -109,8 +113,8 @@ int tokenize(Fts5Tokenizer* instance, void* caller, int flags, const char* text,
              TokenCallback token) {
     auto* tokenizer = reinterpret_cast<SymbolTokenizer*>(instance);
     Walk walk{caller, token, text, size};
-    int rc = tokenizer->words.xTokenize(tokenizer->wordsInstance, &walk, flags, text, size,
-                                        &Walk::word);
+    int rc =
+        tokenizer->words.xTokenize(tokenizer->wordsInstance, &walk, flags, text, size, &Walk::word);
     if (rc == SQLITE_OK)
         rc = walk.symbolsBefore(size);
     return rc;
@@ -137,8 +141,7 @@ bool registerSymbolTokenizer(sqlite3* db) {
     if (!api)
         return false;
     fts5_tokenizer methods{create, destroy, tokenize};
-    return api->xCreateTokenizer(api, kSymbolTokenizer.data(), api, &methods, nullptr) ==
-           SQLITE_OK;
+    return api->xCreateTokenizer(api, kSymbolTokenizer.data(), api, &methods, nullptr) == SQLITE_OK;
 }
 
 }  // namespace vantor::search

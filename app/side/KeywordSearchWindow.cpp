@@ -1,7 +1,6 @@
 #include "app/side/KeywordSearchWindow.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <algorithm>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -11,12 +10,13 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTextDocument>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 
 #include "richtext/ErrorHandler.h"
 
@@ -179,7 +179,8 @@ KeywordSearchWindow::KeywordSearchWindow(std::filesystem::path workingFolder, QW
     Unreadable_Button1->setObjectName(QStringLiteral("Unreadable_Button1"));
     Unreadable_Button1->setFlat(true);
     Unreadable_Button1->setCheckable(true);
-    Unreadable_Button1->setToolTip(QStringLiteral("Show or hide the files the search could not read"));
+    Unreadable_Button1->setToolTip(
+        QStringLiteral("Show or hide the files the search could not read"));
     Unreadable_Button1->hide();
     layout->addWidget(Unreadable_Button1, 0, Qt::AlignLeft);
     Unreadable_List1 = new QListWidget(this);
@@ -233,8 +234,9 @@ void KeywordSearchWindow::showEvent(QShowEvent* event) {
     const QRect ownerFrame = owner->frameGeometry();
     const QSize frameExtra = frameGeometry().size() - size();
     QSize wanted = size();
-    const int room = std::max(ownerFrame.left() - available.left(),
-                              available.right() - ownerFrame.right()) - 8 - frameExtra.width();
+    const int room =
+        std::max(ownerFrame.left() - available.left(), available.right() - ownerFrame.right()) - 8 -
+        frameExtra.width();
     if (room >= 720)  // wide enough beside it: take the room up to the size asked
         wanted.setWidth(std::min(wanted.width(), room));
     wanted = wanted.boundedTo(available.size() - frameExtra);
@@ -324,12 +326,13 @@ void KeywordSearchWindow::fillTable() {
         auto* title = new QTableWidgetItem(QString::fromStdString(record.title));
         title->setToolTip(title->text());
         Results_Table1->setItem(r, 1, title);
-        Results_Table1->setItem(r, 2, new QTableWidgetItem(QString::fromStdString(record.places())));
+        Results_Table1->setItem(r, 2,
+                                new QTableWidgetItem(QString::fromStdString(record.places())));
         auto* count = new QTableWidgetItem(QString::number(record.hits.size()));
         count->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         Results_Table1->setItem(r, 3, count);
-        Results_Table1->setItem(r, 4,
-                                new QTableWidgetItem(highlightedContext(record.hits.front().context)));
+        Results_Table1->setItem(
+            r, 4, new QTableWidgetItem(highlightedContext(record.hits.front().context)));
     }
     // Each column as wide as its content; the title at most a third of the
     // table, so the words around the hit keep room to be read.

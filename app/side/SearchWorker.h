@@ -66,7 +66,7 @@ private:
     ProgressHandler progress_;
     OutcomeHandler done_;
     std::atomic<int> generation_{0};
-    bool busy_ = false;  // on the receiver's thread
+    bool busy_ = false;                         // on the receiver's thread
     std::unique_ptr<search::CaseIndex> index_;  // used on the worker thread only
     QThread thread_;
     QObject* jobs_;  // lives on thread_

@@ -91,8 +91,8 @@ private slots:
     void init() {
         gate_.reset();
         drive_ = std::make_unique<TestDrive>();
-        writeRegister(drive_->folder(), {record("Letter", "Letter.doc"),
-                                         record("Landlord's reply", "Reply.doc")});
+        writeRegister(drive_->folder(),
+                      {record("Letter", "Letter.doc"), record("Landlord's reply", "Reply.doc")});
         writeText(drive_->folder() / "Case/Letter.doc.txt",
                   notes("The landlord refused the repair."));
         writeText(drive_->folder() / "Case/Reply.doc.txt", notes("The landlord wrote back."));
@@ -116,8 +116,8 @@ private slots:
 private:
     KeywordSearchWindow& window() {
         if (!window_) {
-            window_ = std::make_unique<KeywordSearchWindow>(drive_->folder(), nullptr,
-                                                            gate_.reader());
+            window_ =
+                std::make_unique<KeywordSearchWindow>(drive_->folder(), nullptr, gate_.reader());
             window_->show();
         }
         return *window_;
@@ -163,7 +163,7 @@ void KeywordSearchWindowTest::placement_besideTheOwnerWhereThereIsRoom() {
         QRect owner;
         QPoint at;
     } cases[] = {
-        {{0, 0, 1000, 700}, {1008, 0}},      // room on the right
+        {{0, 0, 1000, 700}, {1008, 0}},       // room on the right
         {{1000, 100, 900, 700}, {192, 100}},  // room on the left only
         {{300, 50, 1400, 700}, {1120, 50}},   // no room: as far right as fits
         {{0, 900, 1000, 700}, {1008, 580}},   // kept on the screen's height

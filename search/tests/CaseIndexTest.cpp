@@ -2,11 +2,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
-
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -302,7 +301,8 @@ TEST(RecordHitsTest, placesSayWhichTextWasRecognised) {
         h.recognised = recognised;
         return h;
     };
-    const auto records = groupByRecord({hit(HitPlace::Document, true), hit(HitPlace::Title, false)});
+    const auto records =
+        groupByRecord({hit(HitPlace::Document, true), hit(HitPlace::Title, false)});
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].places(), "title, document (recognised text)");
     EXPECT_EQ(records[0].hitToOpen().place, HitPlace::Document);  // no notes hit: the best
@@ -311,22 +311,34 @@ TEST(RecordHitsTest, placesSayWhichTextWasRecognised) {
 TEST_F(CaseIndexTest, symbolsAreSearchedAsWritten) {
     // Titles are kept in Windows-1252: \x80 is the euro, \xA3 the pound, \xA7 the section.
     store::CaseRegister reg(drive.path());
-    add(reg, "Deposit of \x80" "5 returned", "Smith", "REF-1", "deposit", "Dummy");
+    add(reg,
+        "Deposit of \x80"
+        "5 returned",
+        "Smith", "REF-1", "deposit", "Dummy");
     add(reg, "5 witnesses heard", "Smith", "REF-1", "witnesses", "Dummy");
-    add(reg, "Fee of \xA3" "120 and 5% interest under \xA7 12", "Smith", "REF-1", "fee", "Dummy");
+    add(reg,
+        "Fee of \xA3"
+        "120 and 5% interest under \xA7 12",
+        "Smith", "REF-1", "fee", "Dummy");
     CaseIndex case_ = index();
     case_.refresh();
     struct Case {
         const char* words;
         std::vector<int> records;
     } cases[] = {
-        {"\xE2\x82\xAC" "5", {3}},    // not the bare 5 of record 4
+        {"\xE2\x82\xAC"
+         "5",
+         {3}},  // not the bare 5 of record 4
         {"\xE2\x82\xAC", {3}},
-        {"5", {3, 4, 5}},             // a number is found with or without its symbol
-        {"\xC2\xA3" "120", {5}},
-        {"$120", {}},                 // another currency is another word
+        {"5", {3, 4, 5}},  // a number is found with or without its symbol
+        {"\xC2\xA3"
+         "120",
+         {5}},
+        {"$120", {}},  // another currency is another word
         {"5%", {5}},
-        {"\xC2\xA7" "12", {5}},
+        {"\xC2\xA7"
+         "12",
+         {5}},
         {"C++", {2}},
     };
     for (const Case& c : cases) {
@@ -336,7 +348,9 @@ TEST_F(CaseIndexTest, symbolsAreSearchedAsWritten) {
         std::sort(found.begin(), found.end());
         EXPECT_EQ(found, c.records) << c.words;
     }
-    const auto euro = case_.find("\xE2\x82\xAC" "5");
+    const auto euro = case_.find(
+        "\xE2\x82\xAC"
+        "5");
     ASSERT_EQ(euro.size(), 1u);
     EXPECT_NE(euro[0].context.find("\xE2\x82\xAC"), std::string::npos) << euro[0].context;
 }
@@ -399,46 +413,52 @@ TEST_F(CaseIndexTest, unreadableDocumentsAreNamedOnceWithoutTheLibrarysNoise) {
     add(reg, "Scan from the printer", "Smith", "REF-1", "broken.pdf", "Document");
     add(reg, "Mislabelled", "Smith", "REF-1", "notapdf.pdf", "Document");
     // A header and an object but no page tree, no cross-reference table.
-    writeFile(drive / "Case/broken.pdf", "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\n%%EOF\n");
+    writeFile(drive / "Case/broken.pdf",
+              "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\n%%EOF\n");
     writeFile(drive / "Case/notapdf.pdf", "just some text, not a PDF at all");
 
-    CaseIndex case_ = index();
-    RecordingObserver first;
-    case_.refresh(&first);
-    EXPECT_EQ(std::count(first.told.begin(), first.told.end(), "unreadable broken.pdf"), 1);
-    EXPECT_EQ(std::count(first.told.begin(), first.told.end(), "unreadable notapdf.pdf"), 1);
-    auto unreadable = case_.unreadableFiles();
-    ASSERT_EQ(unreadable.size(), 2u);
-    EXPECT_EQ(unreadable[0].file, drive / "Case/broken.pdf");
-    EXPECT_FALSE(unreadable[0].reason.empty());
-    // Not read again, but still known as unread.
-    RecordingObserver second;
-    case_.refresh(&second);
-    EXPECT_EQ(second.told, std::vector<std::string>{"looking"});
-    EXPECT_EQ(case_.unreadableFiles().size(), 2u);
+    {
+        CaseIndex case_ = index();
+        RecordingObserver first;
+        case_.refresh(&first);
+        EXPECT_EQ(std::count(first.told.begin(), first.told.end(), "unreadable broken.pdf"), 1);
+        EXPECT_EQ(std::count(first.told.begin(), first.told.end(), "unreadable notapdf.pdf"), 1);
+        auto unreadable = case_.unreadableFiles();
+        ASSERT_EQ(unreadable.size(), 2u);
+        EXPECT_EQ(unreadable[0].file, drive / "Case/broken.pdf");
+        EXPECT_FALSE(unreadable[0].reason.empty());
+        // Not read again, but still known as unread.
+        RecordingObserver second;
+        case_.refresh(&second);
+        EXPECT_EQ(second.told, std::vector<std::string>{"looking"});
+        EXPECT_EQ(case_.unreadableFiles().size(), 2u);
+    }
 
-    // The command line names each once, and nothing else reaches stderr.
+    // The command line names each once, and nothing else reaches stderr,
+    // whether it reads them (a new index) or remembers them.
+    fs::remove(drive / CaseIndex::kIndexFileName);
     const std::string folder = "'" + drive.path().string() + "' ";
     for (int pass = 0; pass < 2; ++pass) {
         const SearchRun run = runSearch(folder + "neighbour");
         EXPECT_EQ(run.out.substr(0, 2), "1\t");
         const auto lines = linesOf(run.err);
         ASSERT_EQ(lines.size(), 2u) << run.err;
-        EXPECT_EQ(lines[0].rfind("vantor search: could not read " +
-                                     (drive / "Case/broken.pdf").string() + ": ",
-                                 0),
-                  0u)
+        EXPECT_EQ(
+            lines[0].rfind(
+                "vantor search: could not read " + (drive / "Case/broken.pdf").string() + ": ", 0),
+            0u)
             << lines[0];
-        EXPECT_EQ(lines[1].rfind("vantor search: could not read " +
-                                     (drive / "Case/notapdf.pdf").string() + ": ",
-                                 0),
-                  0u)
+        EXPECT_EQ(
+            lines[1].rfind(
+                "vantor search: could not read " + (drive / "Case/notapdf.pdf").string() + ": ", 0),
+            0u)
             << lines[1];
     }
 
     // Mended, it is read and found.
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     writeFile(drive / "Case/broken.pdf", pdfShowing("Mended at last"));
+    CaseIndex case_ = index();
     case_.refresh();
     EXPECT_EQ(case_.unreadableFiles().size(), 1u);
     EXPECT_EQ(case_.find("mended").size(), 1u);

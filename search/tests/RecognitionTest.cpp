@@ -107,8 +107,8 @@ TEST_F(RecognitionTest, scannedPdfAndImageAreFoundOnceAndMarkedAsRecognised) {
     EXPECT_TRUE(second.files.empty());
 
     // The command line marks such hits.
-    const std::string command = std::string(VANTOR_SEARCH_PROGRAM) + " '" +
-                                drive.path().string() + "' harbour 2>&1";
+    const std::string command =
+        std::string(VANTOR_SEARCH_PROGRAM) + " '" + drive.path().string() + "' harbour 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     std::string out;
     char buffer[4096];
@@ -133,14 +133,10 @@ TEST(RecognitionLanguagesTest, theSettingNamesLanguagesOnly) {
         const char* line;
         const char* languages;
     } cases[] = {
-        {"deu\r\n", "deu"},
-        {"eng+deu", "eng+deu"},
-        {"chi_sim", "chi_sim"},
-        {"../../tmp/evil", "eng"},
-        {"eng+", "eng"},
-        {"+eng", "eng"},
-        {"eng deu", "eng"},
-        {"", "eng"},
+        {"deu\r\n", "deu"},     {"eng+deu", "eng+deu"},
+        {"chi_sim", "chi_sim"}, {"../../tmp/evil", "eng"},
+        {"eng+", "eng"},        {"+eng", "eng"},
+        {"eng deu", "eng"},     {"", "eng"},
     };
     for (const Case& c : cases) {
         TempFolder folder;
