@@ -121,6 +121,10 @@ BENCHMARK(BM_TesseractProgramBaseline)->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(BM_RecognisePdfPages)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv) {
+    // The fixtures are drawn off screen; no display is needed (nor listed
+    // tests when the build asks for them).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -151,6 +151,10 @@ TEST(RecognitionLanguagesTest, theSettingNamesLanguagesOnly) {
 }  // namespace vantor::search
 
 int main(int argc, char** argv) {
+    // The fixtures are drawn off screen; no display is needed (nor listed
+    // tests when the build asks for them).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
