@@ -252,6 +252,8 @@ void KeywordSearchWindow::search() {
     records_.clear();
     Results_Table1->setRowCount(0);
     Result_Count_Label1->clear();
+    Unreadable_Button1->hide();  // told again when this search has read the files
+    Unreadable_List1->hide();
     searchedWords_ = words;
     showProgress({});
     Progress_Label1->show();

@@ -257,6 +257,12 @@ void KeywordSearchWindowTest::unreadable_noteListsTheFiles() {
     QCOMPARE(list->count(), 1);
     QVERIFY2(list->item(0)->text().contains("broken.pdf"), qPrintable(list->item(0)->text()));
     QCOMPARE(table()->rowCount(), 2);  // the rest is searched all the same
+
+    // A new search clears the note with the results, and tells it again.
+    searchFor("repair");
+    QVERIFY(!note->isVisible());
+    QTRY_COMPARE(table()->rowCount(), 1);
+    QVERIFY(note->isVisible());
 }
 
 QTEST_MAIN(KeywordSearchWindowTest)
