@@ -13,6 +13,7 @@ packages=(
   libreoffice-writer-nogui cups-client fonts-urw-base35
   cups printer-driver-cups-pdf
   libsqlite3-dev libpoppler-cpp-dev
+  libtesseract-dev libleptonica-dev tesseract-ocr tesseract-ocr-eng
   clang libclang-rt-14-dev
   xauth xdg-utils
   dpkg-dev file lintian desktop-file-utils

@@ -15,6 +15,7 @@
 #include "platform/FileAttributes.h"
 #include "platform/Paths.h"
 #include "richtext/Ansi.h"
+#include "search/SymbolTokenizer.h"
 #include "store/AmendmentLog.h"
 #include "store/CaseRegister.h"
 #include "store/Text.h"
@@ -154,7 +155,28 @@ std::string trimmed(const std::string& text) {
 
 bool hasDocumentText(const fs::path& file) {
     std::string ext = platform::upperCase(file.extension().string());
-    return ext == ".PDF" || ext == ".RTF" || ext == ".TXT";
+    return ext == ".PDF" || ext == ".RTF" || ext == ".TXT" || ext == ".PNG" || ext == ".JPG" ||
+           ext == ".JPEG" || ext == ".TIF" || ext == ".TIFF";
+}
+
+// The observer of a refresh nobody watches.
+RefreshObserver& nobody() {
+    static RefreshObserver quiet;
+    return quiet;
+}
+
+// The layout and word splitting of the index; an index of another version
+// is made again.
+constexpr int kIndexVersion = 2;
+
+int indexVersion(sqlite3* db) {
+    sqlite3_stmt* statement = nullptr;
+    int version = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version;", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        version = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    return version;
 }
 
 constexpr std::string_view kRegisterSource = "<register>";
@@ -209,6 +231,13 @@ void CaseIndex::openIndex(bool startAfresh) {
         throw FileError("open the search index", indexFile_.string(), reason);
     }
     sqlite3_busy_timeout(db_, 5000);
+    if (!registerSymbolTokenizer(db_))
+        throw FileError("open the search index", indexFile_.string(),
+                        "this SQLite has no full-text search (FTS5)");
+    if (!fresh_ && !startAfresh && indexVersion(db_) != kIndexVersion) {
+        openIndex(true);  // made by an earlier version, which split words otherwise
+        return;
+    }
     if (fresh_) {
         ::chmod(indexFile_.c_str(), 0600);
         platform::fileAttributes().setHidden(indexFile_);
@@ -221,10 +250,14 @@ void CaseIndex::openIndex(bool startAfresh) {
          "CREATE INDEX IF NOT EXISTS sources_by_row ON sources(text_row);"
          "CREATE VIRTUAL TABLE IF NOT EXISTS words USING fts5("
          "  source UNINDEXED, record UNINDEXED, place UNINDEXED, text,"
-         "  tokenize = 'unicode61 remove_diacritics 2');");
+         "  tokenize = 'vantor_symbols remove_diacritics 2');"
+         "CREATE TABLE IF NOT EXISTS unreadable(path TEXT PRIMARY KEY, reason TEXT);");
+    exec(db_, ("PRAGMA user_version=" + std::to_string(kIndexVersion) + ";").c_str());
 }
 
-RefreshStats CaseIndex::refresh(const std::function<void(int, int)>& progress) {
+RefreshStats CaseIndex::refresh(RefreshObserver* watcher) {
+    RefreshObserver& observer = watcher ? *watcher : nobody();
+    observer.lookingForFiles();
     RefreshStats stats;
     try {
         exec(db_, "SELECT text_row, record FROM sources LIMIT 1;");
@@ -275,10 +308,13 @@ RefreshStats CaseIndex::refresh(const std::function<void(int, int)>& progress) {
         Statement dropRow(db_, "DELETE FROM words WHERE rowid = ?;");
         Statement dropRows(db_, "DELETE FROM words WHERE source = ?;");
         Statement dropSource(db_, "DELETE FROM sources WHERE path = ?;");
-        Statement keepSource(db_, "INSERT OR REPLACE INTO sources(path, size, mtime, text_row, record) "
-                                  "VALUES(?,?,?,?,?);");
+        Statement keepSource(db_,
+                             "INSERT OR REPLACE INTO sources(path, size, mtime, text_row, record) "
+                             "VALUES(?,?,?,?,?);");
         Statement moveSource(db_, "UPDATE sources SET record = ? WHERE path = ?;");
         Statement addWords(db_, "INSERT INTO words(source, record, place, text) VALUES(?,-1,?,?);");
+        Statement forgetFailure(db_, "DELETE FROM unreadable WHERE path = ?;");
+        Statement keepFailure(db_, "INSERT INTO unreadable(path, reason) VALUES(?,?);");
 
         auto changed = [&](std::string_view key, const std::optional<FileState>& state) {
             auto it = indexed.find(std::string(key));
@@ -346,22 +382,36 @@ RefreshStats CaseIndex::refresh(const std::function<void(int, int)>& progress) {
         const int total = static_cast<int>(toRead.size());
         for (int i = 0; i < total; ++i) {
             const auto& source = *toRead[static_cast<std::size_t>(i)];
+            if (observer.cancelRequested()) {
+                stats.cancelled = true;
+                break;
+            }
+            observer.reading(i, total, source.file);
+            const DocumentContent content = extract_(source.file, observer);
+            if (content.cancelled) {  // half read: read again next time
+                stats.cancelled = true;
+                break;
+            }
             const std::string key = source.file.string();
             drop(key);
             std::int64_t words = 0;
-            const std::string text = extract_(source.file);
-            if (!text.empty()) {
+            if (!content.text.empty()) {
                 addWords.bind(1, key)
-                    .bind(2, static_cast<std::int64_t>(source.place))
-                    .bind(3, text)
+                    .bind(2, static_cast<std::int64_t>(source.place) |
+                                 (content.recognised ? kRecognisedText : 0))
+                    .bind(3, content.text)
                     .run();
                 words = sqlite3_last_insert_rowid(db_);
             }
+            forgetFailure.bind(1, key).run();
+            if (!content.failure.empty()) {
+                keepFailure.bind(1, key).bind(2, content.failure).run();
+                observer.unreadable(source.file, content.failure);
+            }
             keep(key, source.state, words, now.recordOfFile.at(key));
             ++stats.filesRead;
-            if (progress)
-                progress(i + 1, total);
         }
+        exec(db_, "DELETE FROM unreadable WHERE path NOT IN (SELECT path FROM sources);");
         exec(db_, "COMMIT;");
     } catch (...) {
         sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
@@ -427,7 +477,7 @@ std::vector<Hit> CaseIndex::find(std::string_view words, int limit) {
                      "snippet(words, 3, char(2), char(3), '\xE2\x80\xA6', 12) "
                      "FROM words w LEFT JOIN sources s ON s.text_row = w.rowid "
                      "WHERE words MATCH ? ORDER BY rank LIMIT ?;");
-    select.bind(1, query).bind(2, static_cast<std::int64_t>(limit));
+    select.bind(1, query).bind(2, static_cast<std::int64_t>(limit < 0 ? -1 : limit));
     while (select.step()) {
         Hit hit;
         const std::int64_t own = select.integer(0);
@@ -435,11 +485,36 @@ std::vector<Hit> CaseIndex::find(std::string_view words, int limit) {
         if (hit.recordNumber < 0 || static_cast<std::size_t>(hit.recordNumber) >= titles.size())
             continue;
         hit.title = utf8(titles[static_cast<std::size_t>(hit.recordNumber)]);
-        hit.place = static_cast<HitPlace>(select.integer(2));
+        const std::int64_t place = select.integer(2);
+        hit.place = static_cast<HitPlace>(place & ~std::int64_t(kRecognisedText));
+        hit.recognised = (place & kRecognisedText) != 0;
         hit.context = trimmed(select.text(3));
         hits.push_back(std::move(hit));
     }
     return hits;
+}
+
+int CaseIndex::countHits(std::string_view words) {
+    const std::string query = literalQuery(words);
+    if (query.empty())
+        return 0;
+    store::CaseRegister reg(workingFolder_);
+    const std::int64_t records = reg.exists() ? static_cast<std::int64_t>(reg.count()) : 0;
+    // Counted as find() keeps them: only hits of a record the register holds.
+    Statement count(db_,
+                    "SELECT count(*) FROM words w LEFT JOIN sources s ON s.text_row = w.rowid "
+                    "WHERE words MATCH ? AND (CASE WHEN w.record >= 0 THEN w.record "
+                    "ELSE coalesce(s.record, -1) END) BETWEEN 0 AND ? - 1;");
+    count.bind(1, query).bind(2, records);
+    return count.step() ? static_cast<int>(count.integer(0)) : 0;
+}
+
+std::vector<UnreadableFile> CaseIndex::unreadableFiles() {
+    std::vector<UnreadableFile> files;
+    Statement select(db_, "SELECT path, reason FROM unreadable ORDER BY path;");
+    while (select.step())
+        files.push_back({fs::path(select.text(0)), select.text(1)});
+    return files;
 }
 
 }  // namespace vantor::search

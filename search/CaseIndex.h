@@ -16,7 +16,12 @@
 //   words(source, record, place, text)      FTS5; `record` is the RecordNumber
 //                                           for rows made from the register or
 //                                           the log, -1 for a notes file or a
-//                                           document (found again by path)
+//                                           document (found again by path);
+//                                           `place` a HitPlace, plus
+//                                           kRecognisedText when some of the
+//                                           text was read from page images
+//   unreadable(path PRIMARY KEY, reason)    the files that could not be read
+//                                           when last read, and why
 
 #include <cstdint>
 #include <filesystem>
@@ -25,6 +30,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "search/RefreshObserver.h"
 
 struct sqlite3;
 
@@ -38,21 +45,39 @@ struct Hit {
     int recordNumber = -1;
     std::string title;  // UTF-8
     HitPlace place = HitPlace::Title;
-    std::string context;  // UTF-8: the words around the hit, each hit marked
-                          // with kHitStart and kHitEnd
+    std::string context;      // UTF-8: the words around the hit, each hit marked
+                              // with kHitStart and kHitEnd
+    bool recognised = false;  // found in text recognised from page images
 };
 inline constexpr char kHitStart = '\x02';
 inline constexpr char kHitEnd = '\x03';
 
 // How much a refresh had to read.
 struct RefreshStats {
-    int filesRead = 0;     // notes files, documents, register and log re-read
-    int filesDropped = 0;  // sources no longer on the drive
-    bool rebuilt = false;  // the index was made from nothing
+    int filesRead = 0;       // notes files, documents, register and log re-read
+    int filesDropped = 0;    // sources no longer on the drive
+    bool rebuilt = false;    // the index was made from nothing
+    bool cancelled = false;  // stopped early; the files read so far are kept
 };
 
-// Text of a notes file or document; empty when nothing can be extracted.
-using TextExtractor = std::function<std::string(const std::filesystem::path& file)>;
+// What a notes file or document holds for the search.
+struct DocumentContent {
+    std::string text;         // UTF-8; empty when it holds none
+    bool recognised = false;  // some of it recognised from page images
+    std::string failure;      // why it could not be read; empty when it could
+    bool cancelled = false;   // the observer asked to stop before the end
+};
+
+// Reads a notes file or document, telling `observer` of pages it recognises
+// and asking it whether to stop.
+using TextExtractor =
+    std::function<DocumentContent(const std::filesystem::path& file, RefreshObserver& observer)>;
+
+// A document or notes file that could not be read, as of the last refresh.
+struct UnreadableFile {
+    std::filesystem::path file;
+    std::string reason;
+};
 
 class CaseIndex {
 public:
@@ -68,13 +93,18 @@ public:
     CaseIndex(const CaseIndex&) = delete;
     CaseIndex& operator=(const CaseIndex&) = delete;
 
-    // Brings the index up to date with the files. `progress` gets (done,
-    // total) while files are read.
-    RefreshStats refresh(const std::function<void(int done, int total)>& progress = {});
+    // Brings the index up to date with the files, telling `observer` (when
+    // given) how far it got and stopping when it asks.
+    RefreshStats refresh(RefreshObserver* observer = nullptr);
 
-    // Every hit of all the words (each taken literally, whatever quotes or
-    // operators it holds), best first, at most `limit`.
-    std::vector<Hit> find(std::string_view words, int limit = 1000);
+    // The hits of all the words (each taken literally, whatever quotes or
+    // operators it holds), best first (bm25); all of them when `limit` < 0.
+    std::vector<Hit> find(std::string_view words, int limit = -1);
+    // How many hits find() gives without a limit.
+    int countHits(std::string_view words);
+
+    // The files the last refreshes could not read, by path.
+    std::vector<UnreadableFile> unreadableFiles();
 
 private:
     struct Snapshot;
@@ -88,6 +118,9 @@ private:
     sqlite3* db_ = nullptr;
     bool fresh_ = false;
 };
+
+// The place column's flag for text recognised from page images.
+inline constexpr int kRecognisedText = 0x100;
 
 // The FTS5 query that matches every word literally: each becomes a quoted
 // string (quotes doubled), so quotes, AND/OR/NOT, NEAR, '*', '^' and column

@@ -37,6 +37,9 @@ const std::vector<SettingInfo>& settingsTable() {
          "access-level arguments: administrator, then the two restricted levels"},
         {Setting::LoaderArgument, kLoaderCfg, F::Working, std::nullopt, false, "readSetting",
          "the loader's access-level argument when it is given none"},
+        {Setting::RecognitionLanguages, kRecognitionCfg, F::Working, "eng", false,
+         "recognitionLanguages",
+         "languages of scanned pages for the keyword search, as eng or eng+deu"},
     };
     return table;
 }

@@ -33,10 +33,20 @@ inline constexpr std::string_view kReadAloudHandOff = "record_file.dat";
 inline constexpr std::string_view kAccessLevels = "access_levels.cfg";
 // The loader's access-level argument, used when it is started without one.
 inline constexpr std::string_view kLoaderCfg = "loader.cfg";
+// The languages the keyword search recognises scanned pages in.
+inline constexpr std::string_view kRecognitionCfg = "recognition.cfg";
 
 // Every setting, in the one table that gives its file, its folder, its
 // default and its reader (see settingsTable()).
-enum class Setting { Editor, Browser, SpeechRate, WarningBeep, AccessLevels, LoaderArgument };
+enum class Setting {
+    Editor,
+    Browser,
+    SpeechRate,
+    WarningBeep,
+    AccessLevels,
+    LoaderArgument,
+    RecognitionLanguages
+};
 enum class SettingFolder { Working, Product };  // the working folder, or drive R:
 
 struct SettingInfo {

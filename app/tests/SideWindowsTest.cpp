@@ -199,10 +199,10 @@ void SideWindowsTest::keywordSearch_builtIn_findsNotesAndLoadsTheRecord() {
     QTest::keyClicks(control<QLineEdit>(*window, "Search_Words_Edit1"), "landlord");
     QTest::keyClick(control<QLineEdit>(*window, "Search_Words_Edit1"), Qt::Key_Return);
     auto* table = control<QTableWidget>(*window, "Results_Table1");
-    QCOMPARE(table->rowCount(), 1);
+    QTRY_COMPARE(table->rowCount(), 1);
     QCOMPARE(table->item(0, 1)->text(), QString("Letter"));
     QCOMPARE(table->item(0, 2)->text(), QString("notes"));
-    QCOMPARE(table->item(0, 3)->text(), QString("The <b>landlord</b> refused the repair."));
+    QCOMPARE(table->item(0, 4)->text(), QString("The <b>landlord</b> refused the repair."));
 
     // One double-click starts one viewer, which gets the notes file and the
     // words as two arguments.
@@ -221,8 +221,8 @@ void SideWindowsTest::keywordSearch_builtIn_findsNotesAndLoadsTheRecord() {
     // Words the index would read as operators are searched as text.
     control<QLineEdit>(*window, "Search_Words_Edit1")->setText("\"landlord OR NOT");
     window->search();
+    QTRY_COMPARE(control<QLabel>(*window, "Result_Count_Label1")->text(), QString("Nothing found."));
     QCOMPARE(table->rowCount(), 0);
-    QCOMPARE(control<QLabel>(*window, "Result_Count_Label1")->text(), QString("Nothing found."));
 }
 
 void SideWindowsTest::announcement_listsDueRemindersAndOffersTodaysView() {

@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/tests/TestSupport.h"
 #include "search/CaseIndex.h"
 #include "search/DocumentText.h"
+#include "search/RecordHits.h"
 #include "store/AmendmentLog.h"
 #include "store/CaseRegister.h"
 
@@ -204,24 +210,274 @@ TEST(LiteralQueryTest, quotesEveryWord) {
     EXPECT_EQ(literalQuery("   "), "");
 }
 
-TEST_F(CaseIndexTest, commandLinePrintsOneLinePerHitAndTellsWhenNothingIsFound) {
-    const auto run = [&](const std::string& words, int& status) {
-        const std::string command = std::string(VANTOR_SEARCH_PROGRAM) + " '" +
-                                    drive.path().string() + "' " + words + " 2>&1";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        std::string out;
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-            out.append(buffer, n);
-        status = WEXITSTATUS(::pclose(pipe));
-        return out;
-    };
+// What a run of the command-line search printed.
+struct SearchRun {
+    std::string out, err;
     int status = -1;
-    EXPECT_EQ(run("landlord", status),
-              "0\tLetter to the court\tnotes\tThe [landlord] refused the repair.\n");
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(run("nowhere", status), "");
-    EXPECT_EQ(status, 1);
+};
+
+SearchRun runSearch(const std::string& arguments) {
+    TempFolder scratch;
+    const fs::path errFile = scratch / "stderr";
+    const std::string command =
+        std::string(VANTOR_SEARCH_PROGRAM) + " " + arguments + " 2>'" + errFile.string() + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    SearchRun run;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        run.out.append(buffer, n);
+    run.status = WEXITSTATUS(::pclose(pipe));
+    std::ifstream err(errFile);
+    run.err.assign(std::istreambuf_iterator<char>(err), {});
+    return run;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST_F(CaseIndexTest, commandLinePrintsOneLinePerHitAndTellsWhenNothingIsFound) {
+    const std::string folder = "'" + drive.path().string() + "' ";
+    SearchRun run = runSearch(folder + "landlord");
+    EXPECT_EQ(run.out, "0\tLetter to the court\tnotes\tThe [landlord] refused the repair.\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+    run = runSearch(folder + "nowhere");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.status, 1);
+    for (const char* bad : {"--limit", "--limit x ", "--limit -1 ", "--limit 3"}) {
+        run = runSearch(std::string(bad) + " " + folder);
+        EXPECT_EQ(run.status, 2) << bad;
+        EXPECT_NE(run.err.find("vantor search"), std::string::npos) << bad;
+    }
+}
+
+// More hits than any page of results: one record amended 1,100 times.
+TEST_F(CaseIndexTest, everyHitIsGivenAndTheCommandLineSaysWhenItShowsFewer) {
+    constexpr int kHits = 1100;
+    const store::AmendmentLog log(drive.path());
+    for (int i = 0; i < kHits; ++i)
+        log.append({"Jones", "REF-2", "Witness statement", "anna", "01/12/2026", "10:00:00",
+                    "Adjourned hearing number " + std::to_string(i)});
+    CaseIndex case_ = index();
+    case_.refresh();
+    EXPECT_EQ(case_.find("adjourned").size(), std::size_t(kHits));
+    EXPECT_EQ(case_.countHits("adjourned"), kHits);
+    EXPECT_EQ(case_.find("adjourned", 7).size(), 7u);
+    EXPECT_EQ(case_.countHits("nowhere"), 0);
+
+    const std::string folder = "'" + drive.path().string() + "' ";
+    SearchRun all = runSearch(folder + "adjourned");
+    EXPECT_EQ(linesOf(all.out).size(), std::size_t(kHits));
+    EXPECT_EQ(all.err, "");
+    SearchRun few = runSearch("--limit 5 " + folder + "adjourned");
+    EXPECT_EQ(linesOf(few.out).size(), 5u);
+    EXPECT_EQ(few.err, "vantor search: first 5 of 1100 hits\n");
+    EXPECT_EQ(few.status, 0);
+    // A limit above the count says nothing more.
+    EXPECT_EQ(runSearch("--limit 5000 " + folder + "adjourned").err, "");
+}
+
+TEST_F(CaseIndexTest, hitsComeBestFirstAndGatherByRecord) {
+    writeFile(drive / "Case/witness.pdf.txt",
+              rtf("A long statement about many things: the weather, the street, the car, the "
+                  "neighbours, the shop, the bus, the school, and once the tribunal."));
+    store::CaseRegister reg(drive.path());
+    add(reg, "Tribunal tribunal bundle", "Smith", "REF-1", "bundle", "Dummy");
+    store::AmendmentLog(drive.path())
+        .append({"Jones", "REF-2", "Witness statement", "anna", "02/12/2026", "11:00:00",
+                 "Sent to the tribunal"});
+    CaseIndex case_ = index();
+    case_.refresh();
+    const auto hits = case_.find("tribunal");
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0].recordNumber, 3);  // twice in a short title ranks first
+    EXPECT_EQ(hits[0].place, HitPlace::Title);
+
+    const auto records = groupByRecord(hits);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].recordNumber, 3);
+    EXPECT_EQ(records[0].places(), "title");
+    EXPECT_EQ(records[1].recordNumber, 1);
+    EXPECT_EQ(records[1].title, "Witness statement");
+    EXPECT_EQ(records[1].hits.size(), 2u);
+    EXPECT_EQ(records[1].places(), "notes, reason");  // in the order of places
+    EXPECT_EQ(records[1].hitToOpen().place, HitPlace::Notes);
+}
+
+TEST(RecordHitsTest, placesSayWhichTextWasRecognised) {
+    auto hit = [](HitPlace place, bool recognised) {
+        Hit h;
+        h.recordNumber = 4;
+        h.place = place;
+        h.recognised = recognised;
+        return h;
+    };
+    const auto records =
+        groupByRecord({hit(HitPlace::Document, true), hit(HitPlace::Title, false)});
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].places(), "title, document (recognised text)");
+    EXPECT_EQ(records[0].hitToOpen().place, HitPlace::Document);  // no notes hit: the best
+}
+
+TEST_F(CaseIndexTest, symbolsAreSearchedAsWritten) {
+    // Titles are kept in Windows-1252: \x80 is the euro, \xA3 the pound, \xA7 the section.
+    store::CaseRegister reg(drive.path());
+    add(reg,
+        "Deposit of \x80"
+        "5 returned",
+        "Smith", "REF-1", "deposit", "Dummy");
+    add(reg, "5 witnesses heard", "Smith", "REF-1", "witnesses", "Dummy");
+    add(reg,
+        "Fee of \xA3"
+        "120 and 5% interest under \xA7 12",
+        "Smith", "REF-1", "fee", "Dummy");
+    CaseIndex case_ = index();
+    case_.refresh();
+    struct Case {
+        const char* words;
+        std::vector<int> records;
+    } cases[] = {
+        {"\xE2\x82\xAC"
+         "5",
+         {3}},  // not the bare 5 of record 4
+        {"\xE2\x82\xAC", {3}},
+        {"5", {3, 4, 5}},  // a number is found with or without its symbol
+        {"\xC2\xA3"
+         "120",
+         {5}},
+        {"$120", {}},  // another currency is another word
+        {"5%", {5}},
+        {"\xC2\xA7"
+         "12",
+         {5}},
+        {"C++", {2}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> found;
+        for (const Hit& hit : case_.find(c.words))
+            found.push_back(hit.recordNumber);
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, c.records) << c.words;
+    }
+    const auto euro = case_.find(
+        "\xE2\x82\xAC"
+        "5");
+    ASSERT_EQ(euro.size(), 1u);
+    EXPECT_NE(euro[0].context.find("\xE2\x82\xAC"), std::string::npos) << euro[0].context;
+}
+
+TEST_F(CaseIndexTest, anIndexOfAnEarlierVersionIsMadeAgain) {
+    {
+        CaseIndex case_ = index();
+        case_.refresh();
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((drive / CaseIndex::kIndexFileName).c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "PRAGMA user_version=1;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    CaseIndex case_ = index();
+    EXPECT_TRUE(case_.refresh().rebuilt);
+    EXPECT_EQ(case_.find("landlord").size(), 1u);
+}
+
+// Records what a refresh tells, and asks it to stop after `stopAfter` files.
+struct RecordingObserver : RefreshObserver {
+    std::vector<std::string> told;
+    int stopAfter = -1;
+    int read = 0;
+    void lookingForFiles() override { told.push_back("looking"); }
+    void reading(int done, int total, const fs::path& file) override {
+        told.push_back(std::to_string(done) + "/" + std::to_string(total) + " " +
+                       file.filename().string());
+        ++read;
+    }
+    void unreadable(const fs::path& file, const std::string&) override {
+        told.push_back("unreadable " + file.filename().string());
+    }
+    bool cancelRequested() const override { return stopAfter >= 0 && read >= stopAfter; }
+};
+
+TEST_F(CaseIndexTest, refreshTellsHowFarItGotAndStopsWhenAsked) {
+    CaseIndex case_ = index();
+    RecordingObserver stopping;
+    stopping.stopAfter = 1;
+    const RefreshStats stopped = case_.refresh(&stopping);
+    EXPECT_TRUE(stopped.cancelled);
+    ASSERT_EQ(stopping.told.size(), 2u);
+    EXPECT_EQ(stopping.told[0], "looking");
+    EXPECT_EQ(stopping.told[1].substr(0, 4), "0/3 ");
+
+    // What was read is kept; the rest is read next time, and nothing after.
+    RecordingObserver rest;
+    const RefreshStats resumed = case_.refresh(&rest);
+    EXPECT_FALSE(resumed.cancelled);
+    EXPECT_EQ(rest.told, (std::vector<std::string>{"looking", "0/2 " + rest.told[1].substr(4),
+                                                   "1/2 " + rest.told[2].substr(4)}));
+    EXPECT_EQ(case_.find("landlord").size(), 1u);
+    EXPECT_EQ(case_.find("neighbour").size(), 1u);
+    EXPECT_EQ(case_.find("cafe").size(), 1u);
+    EXPECT_EQ(case_.refresh().filesRead, 0);
+}
+
+TEST_F(CaseIndexTest, unreadableDocumentsAreNamedOnceWithoutTheLibrarysNoise) {
+    store::CaseRegister reg(drive.path());
+    add(reg, "Scan from the printer", "Smith", "REF-1", "broken.pdf", "Document");
+    add(reg, "Mislabelled", "Smith", "REF-1", "notapdf.pdf", "Document");
+    // A header and an object but no page tree, no cross-reference table.
+    writeFile(drive / "Case/broken.pdf",
+              "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\n%%EOF\n");
+    writeFile(drive / "Case/notapdf.pdf", "just some text, not a PDF at all");
+
+    {
+        CaseIndex case_ = index();
+        RecordingObserver first;
+        case_.refresh(&first);
+        EXPECT_EQ(std::count(first.told.begin(), first.told.end(), "unreadable broken.pdf"), 1);
+        EXPECT_EQ(std::count(first.told.begin(), first.told.end(), "unreadable notapdf.pdf"), 1);
+        auto unreadable = case_.unreadableFiles();
+        ASSERT_EQ(unreadable.size(), 2u);
+        EXPECT_EQ(unreadable[0].file, drive / "Case/broken.pdf");
+        EXPECT_FALSE(unreadable[0].reason.empty());
+        // Not read again, but still known as unread.
+        RecordingObserver second;
+        case_.refresh(&second);
+        EXPECT_EQ(second.told, std::vector<std::string>{"looking"});
+        EXPECT_EQ(case_.unreadableFiles().size(), 2u);
+    }
+
+    // The command line names each once, and nothing else reaches stderr,
+    // whether it reads them (a new index) or remembers them.
+    fs::remove(drive / CaseIndex::kIndexFileName);
+    const std::string folder = "'" + drive.path().string() + "' ";
+    for (int pass = 0; pass < 2; ++pass) {
+        const SearchRun run = runSearch(folder + "neighbour");
+        EXPECT_EQ(run.out.substr(0, 2), "1\t");
+        const auto lines = linesOf(run.err);
+        ASSERT_EQ(lines.size(), 2u) << run.err;
+        EXPECT_EQ(
+            lines[0].rfind(
+                "vantor search: could not read " + (drive / "Case/broken.pdf").string() + ": ", 0),
+            0u)
+            << lines[0];
+        EXPECT_EQ(
+            lines[1].rfind(
+                "vantor search: could not read " + (drive / "Case/notapdf.pdf").string() + ": ", 0),
+            0u)
+            << lines[1];
+    }
+
+    // Mended, it is read and found.
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    writeFile(drive / "Case/broken.pdf", pdfShowing("Mended at last"));
+    CaseIndex case_ = index();
+    case_.refresh();
+    EXPECT_EQ(case_.unreadableFiles().size(), 1u);
+    EXPECT_EQ(case_.find("mended").size(), 1u);
 }
 
 }  // namespace

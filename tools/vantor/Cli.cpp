@@ -19,7 +19,7 @@ constexpr const char* kUsage =
     "       vantor check FOLDER\n"
     "       vantor repair FOLDER\n"
     "       vantor restore FOLDER BACKUP|list [--partial]\n"
-    "       vantor search FOLDER WORDS...\n"
+    "       vantor search [--limit N] FOLDER WORDS...\n"
     "       vantor summary FOLDER TITLE OUT.pdf\n"
     "       vantor generate FOLDER N [--code CODE] [--title TITLE] [--no-documents]\n"
     "       vantor new FOLDER --title TITLE   (asks for the access code)\n"
