@@ -39,6 +39,7 @@
 #include "richtext/Ansi.h"
 #include "richtext/ErrorHandler.h"
 #include "richtext/LinkHook.h"
+#include "richtext/ProgramEnd.h"
 #include "richtext/NotesEdit.h"
 #include "richtext/Rtf.h"
 #include "richtext/Sound.h"
@@ -616,7 +617,7 @@ void CaseNotesEditor::endProgram() {
     if (endProgram_) {
         endProgram_();
     } else {
-        QApplication::exit(0);
+        richtext::endProgram();
     }
 }
 

@@ -14,6 +14,7 @@ packages=(
   libsqlite3-dev libpoppler-cpp-dev
   clang libclang-rt-14-dev
   xauth xdg-utils
+  xvfb openbox xdotool x11-utils
   dpkg-dev file
   ccache mold
 )

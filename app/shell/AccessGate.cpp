@@ -13,6 +13,7 @@
 #include "app/admin/AdminSupport.h"
 #include "platform/Launcher.h"
 #include "richtext/Ansi.h"
+#include "richtext/ProgramEnd.h"
 #include "richtext/Prompts.h"
 #include "store/AccessCodeFile.h"
 
@@ -96,8 +97,7 @@ void startRestartProgram(const std::filesystem::path& workingFolder) {
 }
 
 void quitEventLoop() {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    richtext::endProgram();
 }
 
 bool isRefusedNewCode(const QString& code) {
