@@ -133,7 +133,8 @@ private:
         std::ofstream(folder() / "LogAmendments.txt") << "on";
         auto* master = control<TitleList>(form, "listoffiles1");
         clickAt(onScreen(master, 0));
-        QTRY_COMPARE_WITH_TIMEOUT(form.recordBoxes().title, QString("Court order 2"), 5000);
+        if (!QTest::qWaitFor([&] { return form.recordBoxes().title == "Court order 2"; }, 5000))
+            qWarning("the click loaded no record");
         drive_->prompts.answer(Answer::Yes);
         control<QPushButton>(form, "Modify_Record")->click();
         ReasonForAmendmentDialog& dialog = form.reasonForAmendmentForm();

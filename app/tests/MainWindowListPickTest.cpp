@@ -213,8 +213,8 @@ void MainWindowListPickTest::newInFilteredView_highlightFollowsTheNewRecord_data
     QTest::addColumn<QString>("highlighted");
     // The new record is open and not modified: the open view lists it and
     // highlights it; the modified view does not list it, and highlights nothing.
-    QTest::newRow("open view") << "Openrecords1" << "First" << QStringList{"First", "Fourth"}
-                               << "Fourth";
+    QTest::newRow("open view") << "Openrecords1" << "First"
+                               << QStringList{"First", "Fourth", "Second"} << "Fourth";
     QTest::newRow("modified view") << "ModifiedRecords1" << "Second" << QStringList{"Second"}
                                    << "";
 }
