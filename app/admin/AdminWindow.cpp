@@ -31,6 +31,10 @@ QPushButton* addButton(QWidget* window, QVBoxLayout* layout, const char* name,
 
 void showOverAdminWindow(QWidget& window) {
     constexpr int kOffset = 48;
+    // Only a dialog is marked as belonging to its owner for the window
+    // manager (transient for it), which then keeps it above the owner.
+    if (window.windowType() != Qt::Dialog)
+        window.setWindowFlags((window.windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
     const int captionWidth = richtext::captionFittingWidth(window.windowTitle());
     if (window.minimumWidth() < captionWidth)
         window.setMinimumWidth(captionWidth);

@@ -60,9 +60,13 @@ QString windowId(const QWidget& window) {
     return QString::number(window.winId());
 }
 
-// Gives a window the focus through the window manager.
-void activate(const QWidget& window) {
+// Gives a window the focus through the window manager, and lets the window
+// learn where the window manager put it.
+void activate(QWidget& window) {
     xdotool({"windowactivate", "--sync", windowId(window)});
+    if (!QTest::qWaitForWindowActive(&window))
+        qWarning("%s did not become active", qPrintable(window.objectName()));
+    QTest::qWait(200);
 }
 
 void moveMouse(QPoint to) {
@@ -93,8 +97,10 @@ WId transientFor(const QWidget& window) {
     return match.hasMatch() ? match.captured().toULongLong(nullptr, 16) : 0;
 }
 
+// On the entry's text: the entries are as wide as the scroll extent.
 QPoint onScreen(TitleList* list, int row) {
-    return list->viewport()->mapToGlobal(list->visualRect(list->model()->index(row, 0)).center());
+    const QRect entry = list->visualRect(list->model()->index(row, 0));
+    return list->viewport()->mapToGlobal(QPoint(entry.left() + 30, entry.center().y()));
 }
 
 QPoint onScreen(const QWidget* widget) {
@@ -290,7 +296,7 @@ void DesktopWindowsTest::adminChildWindows_stayAboveTheAdminWindow_offsetAndUncu
     QVERIFY(QTest::qWaitForWindowExposed(&admin));
     activate(admin);
 
-    clickAt(onScreen(control<QPushButton>(admin, button)));
+    control<QPushButton>(admin, button)->click();
     QWidget* child = nullptr;
     for (QWidget* each : QApplication::topLevelWidgets()) {
         if (each->objectName() == windowName)
