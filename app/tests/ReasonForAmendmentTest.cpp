@@ -196,12 +196,18 @@ void ReasonForAmendmentTest::save_refusesEmptyFirstLine() {
     dialog_->show();
     dialog_->onActivated();
     typeReason(reason);
+    dialog_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog_.get()));
+    auto* save = dialog_->findChild<QPushButton*>("Save_Amendment_BitBtn1");
+    save->setFocus();
     drive_->prompts.answer(richtext::Answer::Ok);
-    dialog_->saveReason();
+    QTest::mouseClick(save, Qt::LeftButton);
     QCOMPARE(drive_->prompts.messages().size(), std::size_t(1));
     QCOMPARE(drive_->prompts.messages()[0].text, QString("You must enter a valid reason !!!!"));
     QVERIFY(!QFile::exists(logPath()));
     QVERIFY(dialog_->isVisible());
+    // The user goes on typing the reason; a space must not press SAVE again.
+    QCOMPARE(QApplication::focusWidget(), dialog_->reasonBox());
 }
 
 void ReasonForAmendmentTest::save_singleSpaceIsAValidReason() {
