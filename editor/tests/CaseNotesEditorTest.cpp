@@ -560,11 +560,11 @@ void CaseNotesEditorTest::insertLink_addsTheChosenFileAsALink() {
     editor->showInsertLink();
     InsertLinkWindow& form = editor->insertLinkForm();
     QCOMPARE(form.windowTitle(), QStringLiteral("Insert Link"));
-    // A file outside the case drive keeps its own path.
+    // A file outside the case drive keeps its own path, in the main window's form.
     drive_->prompts.chooseFile(QStringLiteral("/media/other/Case Files/statement 1.pdf"));
     form.findChild<QPushButton*>("Browse_Button")->click();
     QCOMPARE(drive_->prompts.openRequests().back().startFolder, drive_->path());
-    QCOMPARE(form.linkText(), QStringLiteral("file:////media/other/Case%20Files/statement%201.pdf"));
+    QCOMPARE(form.linkText(), QStringLiteral("file:///media/other/Case%20Files/statement%201.pdf"));
 
     // A file on the drive is linked in the drive form, as the main window
     // links it, so the link holds wherever the drive is mounted.
