@@ -7,6 +7,7 @@
 #include "app/shell/AccessLevel.h"
 #include "app/shell/AppWindows.h"
 #include "richtext/ErrorHandler.h"
+#include "richtext/ProgramEnd.h"
 
 int main(int argc, char** argv) {
     vantor::app::ProgramArguments arguments(argc, argv);
@@ -24,5 +25,5 @@ int main(int argc, char** argv) {
             [&] { windows = std::make_unique<vantor::app::AppWindows>(level, workingFolder); }))
         return 1;
     windows->showGate();
-    return QApplication::exec();
+    return vantor::richtext::runUntilEnded();
 }

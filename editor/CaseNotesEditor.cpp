@@ -40,6 +40,7 @@
 #include "richtext/ErrorHandler.h"
 #include "richtext/LineReader.h"
 #include "richtext/LinkHook.h"
+#include "richtext/ProgramEnd.h"
 #include "richtext/NotesEdit.h"
 #include "richtext/Rtf.h"
 #include "richtext/Sound.h"
@@ -656,7 +657,7 @@ void CaseNotesEditor::endProgram() {
     if (endProgram_) {
         endProgram_();
     } else {
-        QApplication::exit(0);
+        richtext::endProgram();
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "app/html/LinkWindows.h"
 #include "platform/Paths.h"
 #include "richtext/ErrorHandler.h"
 #include "richtext/NotesEdit.h"
@@ -115,13 +116,6 @@ void NoFurtherSearchResults::changeEvent(QEvent* event) {
     }
 }
 
-QString fileLinkText(const QString& path) {
-    QString link = path;
-    link.replace(QChar('\\'), QChar('/'));
-    link.replace(QChar(' '), QStringLiteral("%20"));
-    return QStringLiteral("file:///") + link;
-}
-
 InsertLinkWindow::InsertLinkWindow(QWidget* parent) : QWidget(parent, kToolWindow) {
     setObjectName(QStringLiteral("TInsert_Link_Form"));
     setWindowTitle(QStringLiteral("Insert Link"));
@@ -159,7 +153,10 @@ void InsertLinkWindow::browse() {
     if (!chosen) {
         return;
     }
-    memo_->setPlainText(fileLinkText(*chosen));
+    // The main window's conversion: a file on the case drive is linked in
+    // its drive form, which holds wherever the drive is mounted.
+    memo_->setPlainText(
+        app::fileLinkOfLocalFile(chosen->toStdString(), platform::productFolder()));
     memo_->moveCursor(QTextCursor::End);
 }
 

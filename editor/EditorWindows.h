@@ -54,7 +54,8 @@ protected:
     void changeEvent(QEvent* event) override;
 };
 
-// "Insert Link": a file chosen under R:\ becomes a file:/// link.
+// "Insert Link": a file chosen under R:\ becomes a file:/// link in the
+// drive form, as the main window's Insert Link makes it.
 class InsertLinkWindow : public QWidget {
     Q_OBJECT
 public:
@@ -69,9 +70,6 @@ public:
 private:
     richtext::NotesEdit* memo_;
 };
-
-// "C:\x y.pdf" -> "file:///C:/x%20y.pdf"
-QString fileLinkText(const QString& path);
 
 // The counts of the note or of its selection, where no outside word counter
 // is installed.

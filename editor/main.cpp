@@ -5,6 +5,7 @@
 
 #include "editor/CaseNotesEditor.h"
 #include "richtext/ErrorHandler.h"
+#include "richtext/ProgramEnd.h"
 
 int main(int argc, char** argv) {
     vantor::richtext::VantorApplication application(argc, argv);
@@ -22,5 +23,5 @@ int main(int argc, char** argv) {
         return 0;
     }
     editor->show();
-    return QApplication::exec();
+    return vantor::richtext::runUntilEnded();
 }

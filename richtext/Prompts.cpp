@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -163,6 +164,15 @@ QWidget* askingWindow() {
     return QApplication::activeWindow();
 }
 
+int captionFittingWidth(const QString& caption) {
+    // Title bars draw the caption in a bold face, with up to three buttons and
+    // the window's icon beside it.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    constexpr int kTitleBarRoom = 4 * 28 + 32;
+    return QFontMetrics(font).horizontalAdvance(caption) + kTitleBarRoom;
+}
+
 Answer DesktopPrompts::ask(const Message& message) {
     // The box belongs to the window that asks: it opens above that window,
     // a stay-on-top one included, and gives the focus back to it.
@@ -183,6 +193,14 @@ Answer DesktopPrompts::ask(const Message& message) {
             focusBefore->setFocus();
         }
     });
+    // A box sizes itself to its text; a long caption (the program's name)
+    // would be cut by the title bar. Its layout takes no minimum width, but
+    // a spacer across its grid widens it.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(captionFittingWidth(box.windowTitle()), 0,
+                                      QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     // The first button is the default one, as on the system's boxes; Escape
     // means the most cautious answer.
     switch (message.buttons) {

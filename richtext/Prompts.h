@@ -102,6 +102,11 @@ public:
     virtual std::unique_ptr<FindDialogHandle> showFind(FindDialogRequest request) = 0;
 };
 
+// The narrowest width (in pixels) at which a window manager's title bar shows
+// `caption` whole beside its buttons; windows and boxes are made at least this
+// wide so that their captions are not cut.
+int captionFittingWidth(const QString& caption);
+
 // The service in use; the desktop one unless a test set another.
 PromptService& prompts();
 // The window a box opened now belongs to: the active modal window, else the

@@ -16,6 +16,7 @@ packages=(
   libtesseract-dev libleptonica-dev tesseract-ocr tesseract-ocr-eng
   clang libclang-rt-14-dev
   xauth xdg-utils
+  xvfb openbox xdotool x11-utils
   dpkg-dev file lintian desktop-file-utils
   ccache mold
 )

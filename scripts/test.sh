@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test; then builds
 # everything again with AddressSanitizer and UndefinedBehaviorSanitizer (the
-# windows run offscreen there too) and runs every test under them.
+# windows run offscreen there too) and runs every test under them. The window
+# tests labelled `desktop` run apart, on a real X server with a window
+# manager (Xvfb and openbox, started and stopped by with-desktop.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -14,7 +16,10 @@ jobs=$(nproc)
 
 echo "== build and test"
 "$root/scripts/build.sh" "$root/build"
-ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
+ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -LE desktop
+
+echo "== window tests on a desktop (Xvfb, openbox)"
+"$root/scripts/with-desktop.sh" ctest --test-dir "$root/build" --output-on-failure -L desktop
 
 echo "== the installation and the Debian package"
 "$root/packaging/check-package.sh" "$root/build"
@@ -26,4 +31,9 @@ echo "== sanitizer build (ASan + UBSan) of everything"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp":print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs"
+    ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs" -LE desktop
+# On the desktop the X client libraries keep their one-time allocations to
+# the end: address and undefined-behaviour checks, no leak check.
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "$root/scripts/with-desktop.sh" ctest --test-dir "$root/build-asan" --output-on-failure -L desktop

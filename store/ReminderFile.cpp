@@ -91,6 +91,22 @@ std::size_t ReminderFile::findOpen(std::string_view title) const {
     return found;
 }
 
+bool ReminderFile::removeFirstOpen(std::string_view title) const {
+    if (!exists())
+        return false;
+    bool removed = false;
+    // replaceWhole keeps the hidden attribute and holds the folder's lock.
+    file_.replaceWhole("Reminders.tmp", [&](char* bytes) {
+        if (!removed && readField(bytes, kDescription) == title &&
+            readField(bytes, kStatus) != kReminderClosed) {
+            removed = true;
+            return false;
+        }
+        return true;
+    });
+    return removed;
+}
+
 ReminderRecord ReminderFile::readAt(std::size_t position) const {
     return readRecord<ReminderRecord>(file_, position);
 }

@@ -64,6 +64,10 @@ public:
     // other field. False when there is none (nothing is written then).
     bool renameFirstOpen(std::string_view oldTitle, std::string_view newTitle) const;
 
+    // Takes the first open reminder of `title` out of the file (which is
+    // rewritten whole). False when there is none.
+    bool removeFirstOpen(std::string_view title) const;
+
 private:
     RecordFile file_;
 };

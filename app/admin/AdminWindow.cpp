@@ -1,13 +1,16 @@
 #include "app/admin/AdminWindow.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "app/admin/AdminSupport.h"
 #include "app/common/FormActivation.h"
 #include "platform/Launcher.h"
 #include "richtext/ErrorHandler.h"
+#include "richtext/Prompts.h"
 
 namespace vantor::app {
 
@@ -25,6 +28,28 @@ QPushButton* addButton(QWidget* window, QVBoxLayout* layout, const char* name,
 }
 
 }  // namespace
+
+void showOverAdminWindow(QWidget& window) {
+    constexpr int kOffset = 48;
+    // Only a dialog is marked as belonging to its owner for the window
+    // manager (transient for it), which then keeps it above the owner.
+    if (window.windowType() != Qt::Dialog)
+        window.setWindowFlags((window.windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+    const int captionWidth = richtext::captionFittingWidth(window.windowTitle());
+    if (window.minimumWidth() < captionWidth)
+        window.setMinimumWidth(captionWidth);
+    if (window.width() < captionWidth)
+        window.resize(captionWidth, window.height());
+    const QWidget* owner = window.parentWidget();
+    if (owner != nullptr && owner->isVisible()) {
+        window.move(owner->frameGeometry().topLeft() + QPoint(kOffset, kOffset));
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        window.move(screen->availableGeometry().center() - window.rect().center());
+    }
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
 
 AdminWindow::AdminWindow(AccessLevel level, AdminCommands commands, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),

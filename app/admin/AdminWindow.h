@@ -24,6 +24,12 @@ struct AdminCommands {
     std::function<void()> showInstaller;
 };
 
+// Shows a window the admin window opens and owns (its parent): the window
+// manager keeps it above the admin window, it opens down and to the right of
+// the admin window's corner so that both stay in view, and it is wide enough
+// for its whole caption.
+void showOverAdminWindow(QWidget& window);
+
 class AdminWindow : public QWidget {
     Q_OBJECT
 public:

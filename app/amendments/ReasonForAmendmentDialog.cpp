@@ -157,6 +157,8 @@ ReasonForAmendmentDialog::ReasonForAmendmentDialog(ReasonDialogSettings settings
     countRow->addStretch();
     save_ = new QPushButton("SAVE", this);
     save_->setObjectName("Save_Amendment_BitBtn1");
+    // Enter presses SAVE when it has the focus, as Space does.
+    save_->setAutoDefault(true);
     countRow->addWidget(save_);
     grid->addLayout(countRow, 8, 0, 1, 2);
     connect(save_, &QPushButton::clicked, this,
@@ -220,15 +222,15 @@ bool ReasonForAmendmentDialog::storable(const QString& value, const QString& wha
     const std::optional<std::string> bytes = richtext::toAnsi(value);
     if (!bytes) {
         richtext::prompts().inform(
-            QString("The %1 holds the character \"%2\", which the amendment log can not store !!!!")
-                .arg(what, *richtext::firstUnstorableCharacter(value)));
+            QString("The character \"%1\" in the %2 can not be stored in the amendment log !!!!")
+                .arg(*richtext::firstUnstorableCharacter(value), what));
         return false;
     }
     // The separator inside a value would move every later field of the entry.
     if (bytes->find(store::kAmendmentSeparator) != std::string::npos) {
-        richtext::prompts().inform(QString("The %1 holds the character \"%2\", which the amendment "
-                                           "log uses to separate its fields !!!!")
-                                       .arg(what, QChar(0xAC)));
+        richtext::prompts().inform(QString("The character \"%1\" in the %2 separates the fields "
+                                           "of the amendment log and can not be stored !!!!")
+                                       .arg(QChar(0xAC), what));
         return false;
     }
     out = *bytes;
@@ -249,25 +251,34 @@ std::string ReasonForAmendmentDialog::loggable(const QString& value, const QStri
     }
     if (replaced) {
         richtext::prompts().inform(
-            QString("The %1 holds a character which the amendment log can not "
-                    "store; it is logged with \"-\" in its place !!!!")
+            QString("A character in the %1 can not be stored in the amendment log; it is "
+                    "logged with \"-\" in its place !!!!")
                 .arg(what));
     }
     return out;
+}
+
+void ReasonForAmendmentDialog::backToReason() {
+    activateWindow();
+    reason_->setFocus(Qt::OtherFocusReason);
 }
 
 void ReasonForAmendmentDialog::saveReason() {
     if (settings_.refreshUserNameOnSave)
         userName_->setText(settings_.userName());
     const QString reason = plainTextOf(*reason_);
+    // After a refusal the user goes on typing the reason, not pressing SAVE.
     if (reasonFirstLineEmpty(reason)) {
         richtext::prompts().inform("You must enter a valid reason !!!!");
+        backToReason();
         return;
     }
     store::AmendmentLogEntry entry;
     std::string flatReason;
-    if (!storable(reason, "reason", flatReason))
+    if (!storable(reason, "reason", flatReason)) {
+        backToReason();
         return;
+    }
     entry.client_name = loggable(clientName_->text(), "client's name");
     entry.client_ref = loggable(clientRef_->text(), "client's reference");
     entry.record_name = loggable(recordName_->text(), "record's title");

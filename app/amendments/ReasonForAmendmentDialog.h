@@ -88,6 +88,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void backToReason();
     QLineEdit* addValueRow(const char* objectName, const QString& label, int row);
     // Refuses (with one box) a value the log cannot hold as one field.
     bool storable(const QString& value, const QString& what, std::string& out) const;

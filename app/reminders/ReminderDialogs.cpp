@@ -199,9 +199,10 @@ std::optional<store::ReminderRecord> ReminderForm::recordFromDialog() const {
         const std::optional<std::string> converted = richtext::toAnsi(texts[i].first);
         if (!converted) {
             richtext::prompts().inform(
-                QString("The %1 holds the character \"%2\", which the reminder file can not "
-                        "store !!!!")
-                    .arg(texts[i].second, *richtext::firstUnstorableCharacter(texts[i].first)));
+                // Worded so that plural field names ("comments") read right.
+                QString("The character \"%1\" in the %2 can not be stored in the reminder "
+                        "file !!!!")
+                    .arg(*richtext::firstUnstorableCharacter(texts[i].first), texts[i].second));
             return std::nullopt;
         }
         bytes[i] = *converted;

@@ -91,6 +91,39 @@ void ReminderCommands::reminderLoaded() {
         rescheduleFromList();
 }
 
+QString recordGoneMessage(const QString& title) {
+    return "The record \"" + title +
+           "\" of this reminder no longer exists !!!!\n\n"
+           "Yes: close the reminder.\n"
+           "No: delete the reminder.\n"
+           "Cancel: leave it as it is.";
+}
+
+void ReminderCommands::recordGone(const QString& title, int view) {
+    const richtext::Answer answer = richtext::prompts().ask(
+        {recordGoneMessage(title), {}, richtext::Buttons::YesNoCancel, richtext::Icon::None, {}});
+    const store::ReminderFile file(main_.workingFolder());
+    const std::optional<std::string> stored = richtext::toAnsi(title);
+    if (stored && file.exists()) {
+        if (answer == richtext::Answer::Yes) {
+            const std::size_t position = file.findOpen(*stored);
+            if (position < file.file().count()) {
+                store::ReminderRecord record = file.readAt(position);
+                const platform::LocalDateTime now = platform::clock().now();
+                record.status = store::kReminderClosed;
+                record.closed_date = platform::shortDate(now);
+                record.closed_time = platform::longTime(now).substr(0, 8);
+                file.overwrite(position, record);
+            }
+        } else if (answer == richtext::Answer::No) {
+            file.removeFirstOpen(*stored);
+        }
+    }
+    // The list is read again: a settled reminder leaves it, and nothing stays
+    // highlighted that the boxes do not show.
+    showView(view);
+}
+
 void ReminderCommands::rescheduleFromList() {
     if (main_.title().isEmpty()) {
         richtext::prompts().inform("To Re-schedule a reminder you must first select a record !!!!");

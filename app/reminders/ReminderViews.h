@@ -30,6 +30,9 @@ std::optional<QStringList> reminderDescriptions(int view, const std::filesystem:
                                                 const QString& stampName,
                                                 const platform::LocalDateTime& now);
 
+// What a click on a reminder without a record says.
+QString recordGoneMessage(const QString& title);
+
 class ReminderCommands {
 public:
     ReminderCommands(MainWindowAccess& main, AddReminderDialog& addForm,
@@ -39,6 +42,9 @@ public:
     void showView(int view);
     // After a click in a reminder list has loaded the record.
     void reminderLoaded();
+    // A click on a reminder whose record is no longer in the register: the
+    // user closes it, deletes it or leaves it; then `view` is shown again.
+    void recordGone(const QString& title, int view);
     void rescheduleFromList();
     void addOrModifyReminder();
 

@@ -14,6 +14,7 @@
 #include "platform/Launcher.h"
 #include "platform/Programs.h"
 #include "richtext/Ansi.h"
+#include "richtext/ProgramEnd.h"
 #include "richtext/Prompts.h"
 #include "store/AccessCodeFile.h"
 
@@ -105,8 +106,7 @@ void startRestartProgram(const std::filesystem::path& workingFolder) {
 }
 
 void quitEventLoop() {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    richtext::endProgram();
 }
 
 bool isRefusedNewCode(const QString& code) {

@@ -21,8 +21,8 @@ class QTimer;
 
 namespace vantor::app {
 
-// Leaves the event loop once it runs (or at once when it is running), so a
-// refusal during start-up ends the program as well.
+// Ends the program (richtext::endProgram): at once when the event loop runs,
+// whatever boxes are open; decided during start-up, the loop is never entered.
 void quitEventLoop();
 
 // The code box texts the creation button refuses.

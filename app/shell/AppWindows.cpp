@@ -28,13 +28,13 @@ AppWindows::AppWindows(AccessLevel level, std::filesystem::path workingFolder,
 AdminCommands AppWindows::adminCommands() {
     // Called while the windows are created: the lambdas reach the windows
     // only when a button is pressed.
-    return {[this] { showCentredAndActive(*changeTitle_); },
-            [this] { showCentredAndActive(*changeCode_); },
-            [this] { showCentredAndActive(*databaseReset_); },
-            [this] { showCentredAndActive(*closedFilesRemoval_); },
+    return {[this] { showOverAdminWindow(*changeTitle_); },
+            [this] { showOverAdminWindow(*changeCode_); },
+            [this] { showOverAdminWindow(*databaseReset_); },
+            [this] { showOverAdminWindow(*closedFilesRemoval_); },
             [this] {
                 installer_->emptyFields();
-                showCentredAndActive(*installer_);
+                showOverAdminWindow(*installer_);
             }};
 }
 

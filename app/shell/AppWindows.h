@@ -103,22 +103,26 @@ private:
     std::unique_ptr<PrintListWindow> printList_ =
         std::make_unique<PrintListWindow>(mainWindow_.get());
     std::unique_ptr<AdminWindow> admin_ = std::make_unique<AdminWindow>(level_, adminCommands());
+    // The windows the admin window opens are its children (so the window
+    // manager keeps them above it); declared after it, they are destroyed
+    // first and leave it before it goes.
     std::unique_ptr<ChangeTitleWindow> changeTitle_ = std::make_unique<ChangeTitleWindow>(
-        workingFolder_, [this](const QString& title) { showNewCaseTitle(title); });
+        workingFolder_, [this](const QString& title) { showNewCaseTitle(title); }, admin_.get());
     std::unique_ptr<ChangeCodeWindow> changeCode_ = std::make_unique<ChangeCodeWindow>(
         workingFolder_,
         GateAccess{[this] { return gate_->caseTitleText(); },
-                   [this](const QString& code) { gate_->setAuthorisationCode(code); }});
+                   [this](const QString& code) { gate_->setAuthorisationCode(code); }},
+        admin_.get());
     std::unique_ptr<DatabaseResetWindow> databaseReset_ =
-        std::make_unique<DatabaseResetWindow>(endProgram_);
+        std::make_unique<DatabaseResetWindow>(endProgram_, admin_.get());
     std::unique_ptr<ClosedFilesRemovalWindow> closedFilesRemoval_ =
         std::make_unique<ClosedFilesRemovalWindow>(
             ShownClient{[this] { return mainWindow_->recordBoxes().clientName; },
                         [this] { return mainWindow_->recordBoxes().clientRef; }},
-            endProgram_);
+            endProgram_, admin_.get());
     std::unique_ptr<InstallerWindow> installer_ = std::make_unique<InstallerWindow>(
         workingFolder_, [] { return platform::listDrives(platform::productFolder()); },
-        [this](const QString&) { firstClientContact_->showBlocking(); });
+        [this](const QString&) { firstClientContact_->showBlocking(); }, admin_.get());
 };
 
 }  // namespace vantor::app

@@ -739,10 +739,24 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // Closing the window by any other means than Exit ends the program, unasked.
+    // Closing the window by any other means than Exit ends the program, unasked;
+    // but not while an amendment waits for its reason.
+    if (bringReasonForward()) {
+        event->ignore();
+        return;
+    }
     closeFindDialog();
     event->accept();
     endProgram();
+}
+
+bool MainWindow::bringReasonForward() {
+    if (!reasonDialog_ || !reasonDialog_->isVisible())
+        return false;
+    reasonDialog_->showNormal();
+    reasonDialog_->raise();
+    reasonDialog_->activateWindow();
+    return true;
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
@@ -794,6 +808,8 @@ void MainWindow::setClientRef(const QString& reference) {
 }
 
 void MainWindow::exitProgram() {
+    if (bringReasonForward())
+        return;
     closeFindDialog();
     if (filecasenotes_with_spelling->document()->isModified()) {
         const Answer answer = prompts().ask(

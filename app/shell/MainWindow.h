@@ -167,6 +167,9 @@ private:
     void emptyRecordBoxes();
     void emptyBoxesButClient();
     void endProgram();
+    // The reason dialog, when it waits for an amendment's reason, comes to the
+    // front; true then, and the program must not end.
+    bool bringReasonForward();
     // The commands of later windows, reached from keys and menus.
     void showAboutBox();
     void showClientDetailsWindow();
@@ -178,6 +181,10 @@ private:
     // MainWindowLists.cpp
     void showAllRecords();
     void showFilteredView(int position);
+    // The titles of filtered view `position` for the client it was run for.
+    QStringList filteredTitles(int position) const;
+    // After New: the shown list's highlight is on the new record, or on none.
+    void highlightNewRecordInShownList(const QString& title);
     void showOpenRecords() { showFilteredView(0); }
     void showClosedRecords() { showFilteredView(1); }
     void showModifiedRecords() { showFilteredView(2); }
@@ -274,6 +281,9 @@ private:
     QString windowsUserName_;
     int currentRecordNumber_ = -1;
     QString loadedTitle_;
+    // The client a filtered view was last run for.
+    QString viewClientName_;
+    QString viewClientRef_;
     int currentView_ = kAllRecordsView;
     QString browserProgram_;
     QString editorChoice_;

@@ -169,6 +169,7 @@ void MainWindow::newRecord() {
 
     rebuildMasterList();
     listoffiles1->selectRowQuietly(listoffiles1->count() - 1);
+    highlightNewRecordInShownList(filetitleedit1->text());
     // The new record is the one shown: Modify and the other commands act on it.
     currentRecordNumber_ = static_cast<int>(recordNumber);
     loadedTitle_ = filetitleedit1->text();

@@ -142,24 +142,48 @@ void MainWindow::showFilteredView(int position) {
     Label7->move(centredOverList(Label7->width()), Label7->y());
     emptyBoxesButClient();
 
-    enterWorkingFolder();
     list->clearTitles();
+    viewClientName_ = Clients_Name_Edit1->text();
+    viewClientRef_ = Clients_Ref_Edit1->text();
+    list->setTitles(filteredTitles(position));
+    // The title box was just emptied, so this normally selects nothing.
+    list->selectRowQuietly(list->titles().indexOf(filetitleedit1->text()));
+}
+
+QStringList MainWindow::filteredTitles(int position) const {
+    enterWorkingFolder();
     const store::CaseRegister reg(workingFolder_);
     reg.ensureExists();
-    const auto name = richtext::toAnsi(Clients_Name_Edit1->text());
-    const auto ref = richtext::toAnsi(Clients_Ref_Edit1->text());
+    const auto name = richtext::toAnsi(viewClientName_);
+    const auto ref = richtext::toAnsi(viewClientRef_);
     const auto stamp = richtext::toAnsi(stampName_);
     if (!name || !ref || !stamp) {
-        return;  // no stored record can hold such a name: the list stays empty
+        return {};  // no stored record can hold such a name: the list stays empty
     }
     QStringList shown;
     for (const std::string& title :
          reg.viewTitles(*viewAt(position)->filter, *name, *ref, *stamp)) {
         shown.append(richtext::fromAnsi(title));
     }
-    list->setTitles(std::move(shown));
-    // The title box was just emptied, so this normally selects nothing.
-    list->selectRowQuietly(list->titles().indexOf(filetitleedit1->text()));
+    return shown;
+}
+
+void MainWindow::highlightNewRecordInShownList(const QString& title) {
+    for (std::size_t position = 0; position < listsByView_.size(); ++position) {
+        TitleList* list = listsByView_[position];
+        if (list == nullptr || list == listoffiles1 || !list->isVisible()) {
+            continue;
+        }
+        // A filtered list is read again for the client it shows, so a new
+        // record of that view is listed and highlighted; in any other list
+        // nothing stays highlighted that the boxes do not show.
+        if (viewAt(static_cast<int>(position))->kind == ViewKind::Filtered) {
+            list->setTitles(filteredTitles(static_cast<int>(position)));
+            list->selectRowQuietly(list->titles().indexOf(title));
+        } else {
+            list->selectRowQuietly(-1);
+        }
+    }
 }
 
 void MainWindow::loadSelectedRecord(TitleList* list) {

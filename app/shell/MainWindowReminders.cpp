@@ -99,6 +99,15 @@ void MainWindow::showUsersTodaysReminders() {
 }
 
 void MainWindow::loadReminderRecord(TitleList* list) {
+    const QString title = list->selectedTitle();
+    if (listoffiles1->rowOfTitle(title) < 0) {
+        // The master list may predate a record another program added.
+        rebuildMasterList();
+        if (listoffiles1->rowOfTitle(title) < 0) {
+            reminders_->recordGone(title, currentView_);
+            return;
+        }
+    }
     loadSelectedRecord(list);
     reminders_->reminderLoaded();
 }

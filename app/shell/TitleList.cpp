@@ -189,6 +189,16 @@ void TitleList::mousePressEvent(QMouseEvent* event) {
     }
 }
 
+void TitleList::mouseMoveEvent(QMouseEvent* event) {
+    // A drag with a button held would carry the highlight to another entry
+    // while the boxes still show the one pressed on: the highlight stays.
+    if (event->buttons() != Qt::NoButton) {
+        event->accept();
+        return;
+    }
+    QListView::mouseMoveEvent(event);
+}
+
 bool TitleList::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         // The full text of the entry under the mouse; nothing off the entries.

@@ -6,7 +6,8 @@
 //
 // Loading follows the user's own pick only: a click on an entry (the
 // highlighted one too), an arrow key, or Enter. The focus, a right-click or
-// a selection made by the window itself loads nothing.
+// a selection made by the window itself loads nothing. A drag moves nothing:
+// the highlight stays on the entry pressed on, which is the record shown.
 
 #include <QAbstractListModel>
 #include <QListView>
@@ -75,6 +76,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
 private:

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -15,6 +16,8 @@
 #include "app/shell/AppWindows.h"
 #include "platform/FileAttributes.h"
 #include "platform/Launcher.h"
+#include "richtext/ProgramEnd.h"
+#include "richtext/Prompts.h"
 #include "testsupport/ScriptedPrompts.h"
 #include "store/AccessCodeFile.h"
 #include "store/Layout.h"
@@ -52,7 +55,8 @@ private slots:
     void start_showsOnlyTheGate();
     void matchingCode_hidesGateForMainWindow();
     void notInstalled_gateNeverShown();
-    void quitEventLoop_beforeTheLoopRuns_endsItAtOnce();
+    void notInstalled_realBoxes_programEndsWithoutEnteringTheLoop();
+    void endDecidedInTheLoop_endsItWhateverWindowRefusesToClose();
 
 private:
     std::unique_ptr<AppWindows> makeWindows(AccessLevel level = AccessLevel::Unrestricted) {
@@ -111,11 +115,54 @@ void AppWindowsTest::notInstalled_gateNeverShown() {
     QCOMPARE(endRequests_, 1);
 }
 
-void AppWindowsTest::quitEventLoop_beforeTheLoopRuns_endsItAtOnce() {
-    // A refusal while the windows are created comes before the event loop.
-    quitEventLoop();
+void AppWindowsTest::notInstalled_realBoxes_programEndsWithoutEnteringTheLoop() {
+    // The real boxes, each with its own event loop, pressed as a user would:
+    // "Not Installed Properly !!!!" ends the program while the windows are
+    // still being made, and the box after it must not swallow that end.
+    fs::remove(folder_ / "vantorwick.dll");
+    fs::remove(folder_ / "vantorwick.dat");
+    vantor::richtext::setPrompts(nullptr);
+    QStringList shown;
+    QTimer presser;
+    QObject::connect(&presser, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown << box->text();
+            box->defaultButton()->click();
+        }
+    });
+    presser.start(20);
+    auto windows = std::make_unique<AppWindows>(AccessLevel::Unrestricted, folder_, quitEventLoop,
+                                                std::make_unique<CapsLockOff>());
+    windows->showGate();
+    // Should the end be lost, the loop would run on: the watchdog ends it
+    // with a status of its own.
     QTimer::singleShot(5000, [] { QCoreApplication::exit(7); });
-    QCOMPARE(QCoreApplication::exec(), 0);
+    const int status = vantor::richtext::runUntilEnded();
+    presser.stop();
+    vantor::richtext::setPrompts(&drive_->prompts);
+    QCOMPARE(status, 0);
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown.first(), QStringLiteral("Not Installed Properly !!!!"));
+    QVERIFY(visibleWindows().isEmpty());
+}
+
+void AppWindowsTest::endDecidedInTheLoop_endsItWhateverWindowRefusesToClose() {
+    // A window that refuses to close (as the reason dialog does) must not
+    // keep the program alive once it has decided to end.
+    QWidget stubborn;
+    struct Refuser : QObject {
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() != QEvent::Close)
+                return false;
+            event->ignore();
+            return true;
+        }
+    } refuser;
+    stubborn.installEventFilter(&refuser);
+    stubborn.show();
+    QTimer::singleShot(0, [] { quitEventLoop(); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(7); });
+    QCOMPARE(vantor::richtext::runUntilEnded(), 0);
 }
 
 QTEST_MAIN(AppWindowsTest)

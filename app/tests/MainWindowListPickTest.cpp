@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "TestDrive.h"
+#include "app/reminders/ReminderViews.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/TitleList.h"
 #include "richtext/ErrorHandler.h"
@@ -33,6 +34,10 @@ private slots:
     void arrowKey_loadsTheNextEntry();
     void reminderList_focusLoadsNothing();
     void modifyAfterNew_actsOnTheNewRecord();
+    void newInFilteredView_highlightFollowsTheNewRecord_data();
+    void newInFilteredView_highlightFollowsTheNewRecord();
+    void reminderOfAPurgedRecord_canBeClosedOrDeleted_data();
+    void reminderOfAPurgedRecord_canBeClosedOrDeleted();
 
 private:
     std::unique_ptr<MainWindow> makeForm();
@@ -199,6 +204,97 @@ void MainWindowListPickTest::modifyAfterNew_actsOnTheNewRecord() {
     QCOMPARE(reg.readOne(0).title, "First");
     QCOMPARE(reg.readOne(0).client_ref, "R1");
     QCOMPARE(edit(*form, "filetitleedit1")->text(), "Fourth");
+}
+
+void MainWindowListPickTest::newInFilteredView_highlightFollowsTheNewRecord_data() {
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("picked");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("highlighted");
+    // The new record is open and not modified: the open view lists it and
+    // highlights it; the modified view does not list it, and highlights nothing.
+    QTest::newRow("open view") << "Openrecords1" << "First"
+                               << QStringList{"First", "Fourth", "Second"} << "Fourth";
+    QTest::newRow("modified view") << "ModifiedRecords1" << "Second" << QStringList{"Second"}
+                                   << "";
+}
+
+void MainWindowListPickTest::newInFilteredView_highlightFollowsTheNewRecord() {
+    QFETCH(QString, view);
+    QFETCH(QString, picked);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, highlighted);
+    CaseRecord modified = caseRecord("Smith", "R1", "Second", "s.doc");
+    modified.modified_by = "anna-maria";
+    writeRegister(folder(), {caseRecord("Smith", "R1", "First", "f.doc"), modified,
+                             caseRecord("Jones", "R2", "Third", "t.doc")});
+    auto form = makeForm();
+    edit(*form, "Clients_Name_Edit1")->setText("Smith");
+    edit(*form, "Clients_Ref_Edit1")->setText("R1");
+    control<QAction>(*form, view)->trigger();
+    TitleList* shown = nullptr;
+    for (TitleList* each : form->findChildren<TitleList*>()) {
+        if (each->isVisible())
+            shown = each;
+    }
+    QVERIFY(shown != nullptr);
+    clickEntry(shown, shown->titles().indexOf(picked));
+    QCOMPARE(shown->selectedTitle(), picked);
+
+    edit(*form, "filetitleedit1")->setText("Fourth");
+    edit(*form, "filenameedit1")->setText("fourth.doc");
+    drive_->prompts.answer(Answer::Yes);
+    QTest::mouseClick(control<QPushButton>(*form, "New_Record"), Qt::LeftButton);
+    QCOMPARE(form->recordBoxes().title, "Fourth");
+    QCOMPARE(shown->titles(), listed);
+    QCOMPARE(shown->selectedTitle(), highlighted);
+}
+
+void MainWindowListPickTest::reminderOfAPurgedRecord_canBeClosedOrDeleted_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("statusesAfter");  // of the reminders of "Gone"
+    QTest::newRow("Yes closes it") << int(Answer::Yes) << QStringList{"CLOSED"};
+    QTest::newRow("No deletes it") << int(Answer::No) << QStringList{};
+    QTest::newRow("Cancel leaves it") << int(Answer::Cancel) << QStringList{""};
+}
+
+void MainWindowListPickTest::reminderOfAPurgedRecord_canBeClosedOrDeleted() {
+    QFETCH(int, answer);
+    QFETCH(QStringList, statusesAfter);
+    const auto reminderOf = [](const std::string& title) {
+        store::ReminderRecord reminder;
+        reminder.description = title;
+        reminder.author = "anna-maria";
+        reminder.due_date = "09/03/2024";
+        reminder.due_time = "10:30";
+        reminder.due_key = store::dueKeyOf(reminder.due_date);
+        return reminder;
+    };
+    // "Gone" was purged from the register; its reminder stayed behind.
+    const store::ReminderFile file(folder());
+    file.append(reminderOf("Second"));
+    file.append(reminderOf("Gone"));
+    auto form = makeForm();
+    control<QAction>(*form, "Show_All_Reminders_Popup1")->trigger();
+    TitleList* reminders = list(*form, "All_Open_Reminders_ListBox1");
+    QCOMPARE(reminders->titles(), (QStringList{"Second", "Gone"}));
+
+    drive_->prompts.answer(static_cast<Answer>(answer));
+    clickEntry(reminders, 1);
+    const richtext::Message& said = drive_->prompts.messages().back();
+    QCOMPARE(said.text, recordGoneMessage("Gone"));
+    QCOMPARE(said.buttons, richtext::Buttons::YesNoCancel);
+    QCOMPARE(form->recordBoxes().title, "");
+    QCOMPARE(reminders->selectedRow(), -1);
+
+    QStringList statuses;
+    for (const store::ReminderRecord& each : file.readAll()) {
+        if (each.description == "Gone")
+            statuses << QString::fromStdString(each.status);
+    }
+    QCOMPARE(statuses, statusesAfter);
+    QCOMPARE(reminders->titles().contains("Gone"), statusesAfter == QStringList{""});
+    QCOMPARE(file.readAll().front().description, "Second");
 }
 
 int main(int argc, char** argv) {

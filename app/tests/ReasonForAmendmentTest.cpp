@@ -196,12 +196,18 @@ void ReasonForAmendmentTest::save_refusesEmptyFirstLine() {
     dialog_->show();
     dialog_->onActivated();
     typeReason(reason);
+    dialog_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog_.get()));
+    auto* save = dialog_->findChild<QPushButton*>("Save_Amendment_BitBtn1");
+    save->setFocus();
     drive_->prompts.answer(richtext::Answer::Ok);
-    dialog_->saveReason();
+    QTest::mouseClick(save, Qt::LeftButton);
     QCOMPARE(drive_->prompts.messages().size(), std::size_t(1));
     QCOMPARE(drive_->prompts.messages()[0].text, QString("You must enter a valid reason !!!!"));
     QVERIFY(!QFile::exists(logPath()));
     QVERIFY(dialog_->isVisible());
+    // The user goes on typing the reason; a space must not press SAVE again.
+    QCOMPARE(QApplication::focusWidget(), dialog_->reasonBox());
 }
 
 void ReasonForAmendmentTest::save_singleSpaceIsAValidReason() {
@@ -253,14 +259,12 @@ void ReasonForAmendmentTest::save_refusesWhatTheLogCannotHold_data() {
     QTest::newRow("separator in the reason")
         << "Letter" << QString("costs %1 fees").arg(QChar(0xAC))
         << QString(
-               "The reason holds the character \"%1\", which the amendment log uses to "
-               "separate its fields !!!!")
+               "The character \"%1\" in the reason separates the fields of the amendment log "
+               "and can not be stored !!!!")
                .arg(QChar(0xAC));
     QTest::newRow("character without a Windows-1252 form")
         << "Letter" << QString("price %1").arg(QChar(0x20B9))
-        << QString(
-               "The reason holds the character \"%1\", which the amendment log can not store "
-               "!!!!")
+        << QString("The character \"%1\" in the reason can not be stored in the amendment log !!!!")
                .arg(QChar(0x20B9));
 }
 
@@ -294,7 +298,7 @@ void ReasonForAmendmentTest::save_separatorInTheTitle_isLoggedAsADashAndTheDialo
     drive_->prompts.answer(richtext::Answer::Ok);
     dialog_->saveReason();
     QCOMPARE(drive_->prompts.messages().back().text,
-             QString("The record's title holds a character which the amendment log can not store; "
+             QString("A character in the record's title can not be stored in the amendment log; "
                      "it is logged with \"-\" in its place !!!!"));
     const auto entries = store::AmendmentLog(drive_->path().toStdString()).readEntries();
     QCOMPARE(entries.size(), std::size_t(1));

@@ -345,8 +345,8 @@ void ReminderTest::add_cancelAndEmptyTitle_writeNothing() {
     add_->addReminder();
     QCOMPARE(drive_->prompts.messages().size(), shownBefore + 1);
     QCOMPARE(drive_->prompts.messages().back().text,
-             QString("The comments holds the character \"%1\", which the reminder file can not "
-                     "store !!!!")
+             QString("The character \"%1\" in the comments can not be stored in the reminder "
+                     "file !!!!")
                  .arg(QChar(0x20B9)));
     QCOMPARE(reminderBytes(), before);
 

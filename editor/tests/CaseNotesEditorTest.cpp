@@ -644,14 +644,21 @@ void CaseNotesEditorTest::insertLink_addsTheChosenFileAsALink() {
     editor->showInsertLink();
     InsertLinkWindow& form = editor->insertLinkForm();
     QCOMPARE(form.windowTitle(), QStringLiteral("Insert Link"));
-    drive_->prompts.chooseFile(QStringLiteral("/media/usb/Case Files/statement 1.pdf"));
+    // A file outside the case drive keeps its own path, in the main window's form.
+    drive_->prompts.chooseFile(QStringLiteral("/media/other/Case Files/statement 1.pdf"));
     form.findChild<QPushButton*>("Browse_Button")->click();
     QCOMPARE(drive_->prompts.openRequests().back().startFolder, drive_->path());
-    QCOMPARE(form.linkText(), QStringLiteral("file:////media/usb/Case%20Files/statement%201.pdf"));
+    QCOMPARE(form.linkText(), QStringLiteral("file:///media/other/Case%20Files/statement%201.pdf"));
+
+    // A file on the drive is linked in the drive form, as the main window
+    // links it, so the link holds wherever the drive is mounted.
+    drive_->prompts.chooseFile(drive_->path() + QStringLiteral("/Case Files/statement 1.pdf"));
+    form.findChild<QPushButton*>("Browse_Button")->click();
+    QCOMPARE(form.linkText(), QStringLiteral("file:///R:/Case%20Files/statement%201.pdf"));
     form.findChild<QPushButton*>("Add_Link_Button")->click();
     QVERIFY(!form.isVisible());
     QVERIFY(editor->notes()->toPlainText().startsWith(
-        QStringLiteral("file:////media/usb/Case%20Files/statement%201.pdf")));
+        QStringLiteral("file:///R:/Case%20Files/statement%201.pdf")));
     QVERIFY(editor->notes()->linkAt(3).isValid());
 
     // Opening it again starts with an empty memo.

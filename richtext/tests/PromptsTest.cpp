@@ -179,6 +179,23 @@ TEST(DesktopPromptsTest, messageBoxShowsTextButtonsIconAndPlace) {
     EXPECT_EQ(icon, QMessageBox::NoIcon);
 }
 
+// A short text under a long caption: the box is widened so that the title
+// bar shows the caption whole.
+TEST(DesktopPromptsTest, messageBoxIsWideEnoughForItsCaption) {
+    DesktopPrompts desktop;
+    const QString caption = "Vantorwick Casenotes Editor v1.3r5";
+    int width = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        width = box->width();
+        box->button(QMessageBox::Ok)->click();
+    });
+    desktop.ask({"Done !!!!", caption, Buttons::Ok, Icon::None, {}});
+    EXPECT_GE(width, captionFittingWidth(caption));
+    EXPECT_GT(captionFittingWidth(caption), captionFittingWidth("Done"));
+}
+
 TEST(DesktopPromptsTest, saveDialogTakesTitleFolderFiltersAndExtension) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -82,6 +82,26 @@ TEST(ReminderFile, findAndRenameActOnTheFirstOpenReminderOfATitle) {
     platform::setFileAttributes(nullptr);
 }
 
+TEST(ReminderFile, removeTakesOutOnlyTheFirstOpenReminderOfATitle) {
+    TempFolder folder;
+    ReminderFile file(folder.path());
+    file.append(reminder("Statement", "01/01/2026", "alice", "CLOSED"));
+    file.append(reminder("Other", "02/01/2026"));
+    file.append(reminder("Statement", "03/01/2026"));
+    file.append(reminder("Statement", "04/01/2026"));
+
+    EXPECT_TRUE(file.removeFirstOpen("Statement"));
+    const auto all = file.readAll();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].status, "CLOSED");
+    EXPECT_EQ(all[1].description, "Other");
+    EXPECT_EQ(all[2].due_date, "04/01/2026");
+    EXPECT_FALSE(file.removeFirstOpen("Nothing"));
+    EXPECT_EQ(file.readAll().size(), 3u);
+    TempFolder empty;
+    EXPECT_FALSE(ReminderFile(empty.path()).removeFirstOpen("Statement"));
+}
+
 TEST(ReminderFile, aPartialTrailingRecordIsIgnoredAndOverwrittenByTheNextAppend) {
     TempFolder folder;
     ReminderFile file(folder.path());
