@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "platform/Paths.h"
+#include "richtext/KeyboardAccess.h"
 #include "richtext/NotesEdit.h"
 #include "richtext/Prompts.h"
 
@@ -64,6 +65,7 @@ GotoLineWindow::GotoLineWindow(QWidget* parent) : QWidget(parent, kToolWindow) {
         }
     });
     connect(edit_, &QLineEdit::returnPressed, go, &QPushButton::click);
+    richtext::behaveAsDialog(this, {});
     adjustSize();
     centreOnDesktop(this);
 }
@@ -105,6 +107,7 @@ NoFurtherSearchResults::NoFurtherSearchResults(QWidget* parent)
             onNewSearch();
         }
     });
+    richtext::behaveAsDialog(this, {close, close});
 }
 
 void NoFurtherSearchResults::changeEvent(QEvent* event) {
@@ -144,6 +147,7 @@ InsertLinkWindow::InsertLinkWindow(QWidget* parent) : QWidget(parent, kToolWindo
     connect(browseButton, &QPushButton::clicked, this, &InsertLinkWindow::browse);
     connect(add, &QPushButton::clicked, this, &InsertLinkWindow::addLink);
     connect(cancel, &QPushButton::clicked, this, &QWidget::hide);
+    richtext::behaveAsDialog(this, {add, cancel});
     resize(520, 200);
 }
 
@@ -191,6 +195,7 @@ WordCountWindow::WordCountWindow(QWidget* parent) : QWidget(parent, kToolWindow)
     layout->addWidget(counts_);
     layout->addWidget(close);
     connect(close, &QPushButton::clicked, this, &QWidget::hide);
+    richtext::behaveAsDialog(this, {close, close});
 }
 
 void WordCountWindow::showCounts(const WordCounts& counts, bool ofSelection) {
@@ -229,6 +234,7 @@ AboutWindow::AboutWindow(QWidget* parent)
     QPushButton* ok = button(this, "OKButton", QStringLiteral("OK"));
     layout->addWidget(ok);
     connect(ok, &QPushButton::clicked, this, &QWidget::hide);
+    richtext::behaveAsDialog(this, {ok, ok});
 }
 
 // Ruler: 4/3 pixels per point, a 6-pixel gutter; conversions truncate.

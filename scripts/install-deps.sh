@@ -16,6 +16,7 @@ packages=(
   xauth xdg-utils
   dpkg-dev file
   ccache mold
+  xvfb openbox x11-utils dbus-daemon at-spi2-core python3-pyatspi
 )
 
 missing=()

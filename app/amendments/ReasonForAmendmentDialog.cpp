@@ -14,6 +14,7 @@
 #include "app/common/FormActivation.h"
 #include "platform/Logon.h"
 #include "richtext/Ansi.h"
+#include "richtext/KeyboardAccess.h"
 #include "richtext/NotesEdit.h"
 #include "richtext/Prompts.h"
 #include "richtext/SpellingSupport.h"
@@ -162,6 +163,8 @@ ReasonForAmendmentDialog::ReasonForAmendmentDialog(ReasonDialogSettings settings
     setFixedSize(560, 460);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    // Enter presses the focused button; Escape cannot close it, as its close button cannot.
+    richtext::behaveAsDialog(this, {.escapeCloses = false});
 
     new FormActivation(this, [this] { onActivated(); });
 }

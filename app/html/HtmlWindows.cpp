@@ -12,6 +12,7 @@
 #include "app/common/FormActivation.h"
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
+#include "richtext/KeyboardAccess.h"
 #include "richtext/Prompts.h"
 #include "store/FileSystem.h"
 #include "store/Text.h"
@@ -90,6 +91,7 @@ CreateHtmlLinkFileWindow::CreateHtmlLinkFileWindow(HtmlMainSource main,
     connect(Create_Button1, &QPushButton::clicked, this, &CreateHtmlLinkFileWindow::createPage);
     connect(Clear_Create_List, &QPushButton::clicked, this, &CreateHtmlLinkFileWindow::clearList);
     connect(Close_Create_List, &QPushButton::clicked, this, &QWidget::close);
+    richtext::behaveAsDialog(this, {nullptr, Close_Create_List});
     new FormActivation(this, [this] { onActivated(); });
 }
 
@@ -197,6 +199,7 @@ HtmlFileNameWindow::HtmlFileNameWindow(HtmlMainSource main, std::function<void()
     connect(Timer1, &QTimer::timeout, this, &HtmlFileNameWindow::countDown);
     connect(Create_html_Save_Button1, &QPushButton::clicked, this, &HtmlFileNameWindow::savePage);
     connect(Create_html_close_Button1, &QPushButton::clicked, this, &QWidget::close);
+    richtext::behaveAsDialog(this, {Create_html_Save_Button1, Create_html_close_Button1});
     new FormActivation(this, [this] { onActivated(); });
 }
 
@@ -259,6 +262,7 @@ MainMenuWindow::MainMenuWindow(QWidget* parent) : QWidget(parent, kOnTop) {
     connect(Create_A_Main_Menu_Yes_BitBtn1, &QPushButton::clicked, this,
             &MainMenuWindow::createMenu);
     connect(Create_A_Main_Menu_No_BitBtn1, &QPushButton::clicked, this, &QWidget::close);
+    richtext::behaveAsDialog(this, {Create_A_Main_Menu_Yes_BitBtn1, Create_A_Main_Menu_No_BitBtn1});
     new FormActivation(this, [this] { onActivated(); });
 }
 

@@ -9,6 +9,7 @@
 #include "app/common/FormActivation.h"
 #include "app/html/HtmlPages.h"
 #include "platform/Paths.h"
+#include "richtext/KeyboardAccess.h"
 #include "richtext/Prompts.h"
 
 namespace vantor::app {
@@ -69,6 +70,7 @@ InsertLinkWindow::InsertLinkWindow(std::filesystem::path workingFolder,
     connect(Browse_Link_File_BitBtn1, &QPushButton::clicked, this, &InsertLinkWindow::browse);
     connect(Add_File_Link_BitBtn1, &QPushButton::clicked, this, &InsertLinkWindow::addLink);
     connect(Add_File_Link_Cancel_BitBtn1, &QPushButton::clicked, this, &QWidget::close);
+    richtext::behaveAsDialog(this, {Add_File_Link_BitBtn1, Add_File_Link_Cancel_BitBtn1});
     new FormActivation(this, [this] { onActivated(); });
 }
 
@@ -120,6 +122,7 @@ InDocumentLinkWindow::InDocumentLinkWindow(std::function<QString()> folder,
     connect(In_Document_Link_Form_Copy_Button, &QPushButton::clicked, this,
             &InDocumentLinkWindow::copyLink);
     connect(In_Document_Link_Form_Close_Button, &QPushButton::clicked, this, &QWidget::close);
+    richtext::behaveAsDialog(this, {nullptr, In_Document_Link_Form_Close_Button});
     new FormActivation(this, [this] { onActivated(); });
 }
 

@@ -11,6 +11,7 @@
 
 #include "app/common/FormActivation.h"
 #include "platform/Launcher.h"
+#include "richtext/KeyboardAccess.h"
 #include "richtext/Prompts.h"
 
 namespace vantor::app {
@@ -86,6 +87,7 @@ PrintListWindow::PrintListWindow(QWidget* mainWindow, QWidget* parent)
     connect(Print_Button1, &QPushButton::clicked, this, &PrintListWindow::printAll);
     connect(Clear_Print_List, &QPushButton::clicked, this, &PrintListWindow::clearList);
     connect(Close_Print_List, &QPushButton::clicked, this, &QWidget::close);
+    richtext::behaveAsDialog(this, {nullptr, Close_Print_List});
     new FormActivation(this, [this] { onActivated(); });
 }
 

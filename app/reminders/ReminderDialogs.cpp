@@ -17,6 +17,7 @@
 #include "platform/Clock.h"
 #include "platform/FileAttributes.h"
 #include "richtext/Ansi.h"
+#include "richtext/KeyboardAccess.h"
 #include "richtext/NotesEdit.h"
 #include "richtext/Prompts.h"
 #include "richtext/SpellingSupport.h"
@@ -259,8 +260,9 @@ AddReminderDialog::AddReminderDialog(MainWindowAccess& main, QWidget* parent)
     setObjectName("Add_Record_For_Reminder_Form1");
     connect(addButton("Add_Reminder_BitBtn1", "Add Reminder"), &QPushButton::clicked, this,
             [this] { addReminder(); });
-    connect(addButton("Exit_BitBtn1", "Exit"), &QPushButton::clicked, this,
-            [this] { exitDialog(); });
+    QPushButton* exit = addButton("Exit_BitBtn1", "Exit");
+    connect(exit, &QPushButton::clicked, this, [this] { exitDialog(); });
+    richtext::behaveAsDialog(this, {nullptr, exit});
     setFixedSize(sizeHint().expandedTo(QSize(520, 0)));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -324,8 +326,9 @@ RescheduleReminderDialog::RescheduleReminderDialog(MainWindowAccess& main, QWidg
     setObjectName("Re_Schedule_Form");
     connect(addButton("Re_Schedule_BitBtn1", "Re-schedule"), &QPushButton::clicked, this,
             [this] { reschedule(); });
-    connect(addButton("Exit_BitBtn1", "Exit"), &QPushButton::clicked, this,
-            [this] { exitDialog(); });
+    QPushButton* exit = addButton("Exit_BitBtn1", "Exit");
+    connect(exit, &QPushButton::clicked, this, [this] { exitDialog(); });
+    richtext::behaveAsDialog(this, {nullptr, exit});
     connect(addButton("Close_Reminder_BitBtn1", "Close Reminder"), &QPushButton::clicked, this,
             [this] { closeReminder(); });
     setFixedSize(sizeHint().expandedTo(QSize(520, 0)));
