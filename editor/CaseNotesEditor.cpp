@@ -101,6 +101,7 @@ void CaseNotesEditor::buildWindow() {
     resize(1015, 676);
     AddictRichEdit1 = new richtext::NotesEdit(this);
     AddictRichEdit1->setObjectName(QStringLiteral("AddictRichEdit1"));
+    AddictRichEdit1->setAccessibleName(QStringLiteral("Case Notes"));
     AddictRichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setMargins();
     Memo1 = new QPlainTextEdit(this);

@@ -49,6 +49,7 @@ GotoLineWindow::GotoLineWindow(QWidget* parent) : QWidget(parent, kToolWindow) {
     setWindowTitle(QStringLiteral("Goto Line Form...."));
     edit_ = new QLineEdit(this);
     edit_->setObjectName(QStringLiteral("Goto_Line_Edit1"));
+    edit_->setAccessibleName(QStringLiteral("Line Number"));
     edit_->setMaxLength(5);
     auto* of = new QLabel(QStringLiteral("Of"), this);
     total_ = new QLabel(this);
@@ -129,6 +130,7 @@ InsertLinkWindow::InsertLinkWindow(QWidget* parent) : QWidget(parent, kToolWindo
     setWindowTitle(QStringLiteral("Insert Link"));
     memo_ = new richtext::NotesEdit(this);
     memo_->setObjectName(QStringLiteral("Memo1"));
+    memo_->setAccessibleName(QStringLiteral("Link"));
     memo_->setAcceptRichText(false);
     auto* hint = new QLabel(
         QStringLiteral("(You can also jump to a desired page with pdf files. Just by adding for an "
@@ -264,6 +266,8 @@ Ruler::Ruler(QWidget* parent) : QWidget(parent) {
         marker->setObjectName(QLatin1String(name));
         marker->setGeometry(0, top, 10, 12);
         marker->setAlignment(Qt::AlignCenter);
+        // The ticks' size: the marker's glyph fits its 12 pixels.
+        marker->setStyleSheet(QStringLiteral("font-size: 7pt;"));
         marker->installEventFilter(this);
         return marker;
     };

@@ -22,6 +22,8 @@
 #include <QTextDocumentFragment>
 #include <QToolBar>
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 namespace vantor::richtext {
 
@@ -75,9 +77,115 @@ int verticalOverlap(const QRect& a, const QRect& b) {
     return std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top()) + 1;
 }
 
-// Reading order of siblings: the topmost one opens a row that holds every
-// sibling sharing at least half its height with it; a row reads left to right.
+// Two controls side by side in one row of a form: tops together, heights alike.
+bool alignedInARow(const QRect& a, const QRect& b) {
+    return std::abs(a.top() - b.top()) <= 8 && a.height() <= 2 * b.height() &&
+           b.height() <= 2 * a.height();
+}
+
+int verticalSpan(const QList<QWidget*>& widgets) {
+    int top = std::numeric_limits<int>::max();
+    int bottom = std::numeric_limits<int>::min();
+    for (const QWidget* widget : widgets) {
+        top = std::min(top, widget->geometry().top());
+        bottom = std::max(bottom, widget->geometry().bottom());
+    }
+    return widgets.isEmpty() ? 0 : bottom - top + 1;
+}
+
+// The x of a gap that splits the siblings into two columns read one after
+// the other (a panel of boxes beside a tall list), or nothing. Controls that
+// sit row by row beside each other (a box and its browse button) are a form,
+// not columns.
+std::optional<int> columnCut(const QList<QWidget*>& widgets) {
+    QList<QWidget*> shown;
+    for (QWidget* widget : widgets) {
+        if (!widget->isHidden()) {
+            shown.append(widget);
+        }
+    }
+    std::sort(shown.begin(), shown.end(), [](const QWidget* a, const QWidget* b) {
+        return a->geometry().left() < b->geometry().left();
+    });
+    int reach = std::numeric_limits<int>::min();
+    for (qsizetype i = 0; i + 1 < shown.size(); ++i) {
+        reach = std::max(reach, shown[i]->geometry().right());
+        if (shown[i + 1]->geometry().left() <= reach + 1) {
+            continue;
+        }
+        const QList<QWidget*> left = shown.mid(0, i + 1);
+        const QList<QWidget*> right = shown.mid(i + 1);
+        const int total = verticalSpan(shown);
+        if (verticalSpan(left) * 2 < total || verticalSpan(right) * 2 < total) {
+            continue;
+        }
+        const QList<QWidget*>& narrow = left.size() <= right.size() ? left : right;
+        const QList<QWidget*>& other = left.size() <= right.size() ? right : left;
+        qsizetype aligned = 0;
+        for (const QWidget* a : narrow) {
+            aligned += std::any_of(other.begin(), other.end(), [a](const QWidget* b) {
+                return alignedInARow(a->geometry(), b->geometry());
+            });
+        }
+        if (aligned * 2 < narrow.size()) {
+            return reach + 1;
+        }
+    }
+    return std::nullopt;
+}
+
+// The y of every gap that runs across the whole width between the siblings.
+QList<int> bandCuts(const QList<QWidget*>& widgets) {
+    QList<QWidget*> shown;
+    for (QWidget* widget : widgets) {
+        if (!widget->isHidden()) {
+            shown.append(widget);
+        }
+    }
+    std::sort(shown.begin(), shown.end(), [](const QWidget* a, const QWidget* b) {
+        return a->geometry().top() < b->geometry().top();
+    });
+    QList<int> cuts;
+    int reach = std::numeric_limits<int>::min();
+    for (qsizetype i = 0; i + 1 < shown.size(); ++i) {
+        reach = std::max(reach, shown[i]->geometry().bottom());
+        if (shown[i + 1]->geometry().top() > reach) {
+            cuts.append(reach + 1);
+        }
+    }
+    return cuts;
+}
+
+QList<QWidget*> readingOrder(QList<QWidget*> widgets);
+
+// Reading order of siblings: bands that nothing crosses, top to bottom; in a
+// band, columns one after the other; within a column the topmost sibling
+// opens a row that holds every sibling sharing at least half its height with
+// it, and a row reads left to right.
 QList<QWidget*> readingOrder(QList<QWidget*> widgets) {
+    if (widgets.size() < 2) {
+        return widgets;
+    }
+    if (const QList<int> cuts = bandCuts(widgets); !cuts.isEmpty()) {
+        QList<QList<QWidget*>> bands(cuts.size() + 1);
+        for (QWidget* widget : widgets) {
+            const int y = widget->geometry().center().y();
+            bands[std::upper_bound(cuts.begin(), cuts.end(), y) - cuts.begin()].append(widget);
+        }
+        QList<QWidget*> ordered;
+        for (const QList<QWidget*>& band : bands) {
+            ordered += readingOrder(band);
+        }
+        return ordered;
+    }
+    if (const std::optional<int> cut = columnCut(widgets)) {
+        QList<QWidget*> left;
+        QList<QWidget*> right;
+        for (QWidget* widget : widgets) {
+            (widget->geometry().center().x() < *cut ? left : right).append(widget);
+        }
+        return readingOrder(left) + readingOrder(right);
+    }
     std::stable_sort(widgets.begin(), widgets.end(), [](const QWidget* a, const QWidget* b) {
         const QRect ra = a->geometry();
         const QRect rb = b->geometry();
@@ -207,6 +315,27 @@ int neededWidth(QWidget* widget) {
         chrome += button->iconSize().width() + 4;
     }
     return text + chrome;
+}
+
+// How far a widget can stretch sideways in its row without running into a
+// visible sibling (or out of a panel; a window grows to fit).
+std::pair<int, int> freeRoom(const QWidget* widget) {
+    const QWidget* parent = widget->parentWidget();
+    const QRect r = widget->geometry();
+    int leftmost = 0;
+    int rightmost = parent->isWindow() ? std::numeric_limits<int>::max() / 2 : parent->width() - 1;
+    for (const QWidget* sibling : childWidgets(parent)) {
+        const QRect s = sibling->geometry();
+        if (sibling == widget || sibling->isHidden() || verticalOverlap(s, r) <= 0) {
+            continue;
+        }
+        if (s.left() > r.right()) {
+            rightmost = std::min(rightmost, s.left() - 2);
+        } else if (s.right() < r.left()) {
+            leftmost = std::max(leftmost, s.right() + 2);
+        }
+    }
+    return {leftmost, rightmost};
 }
 
 void fitTitle(QWidget* window) {
@@ -455,7 +584,8 @@ void fitTexts(QWidget* window) {
         }
         auto* label = qobject_cast<QLabel*>(widget);
         auto* button = qobject_cast<QAbstractButton*>(widget);
-        if ((label != nullptr && !label->text().isEmpty()) ||
+        // Text on tab stops (a ruler's ticks) is a drawing, cut on purpose.
+        if ((label != nullptr && !label->text().isEmpty() && !label->text().contains(u'\t')) ||
             (button != nullptr && !button->text().isEmpty())) {
             texts.append(widget);
         }
@@ -476,8 +606,13 @@ void fitTexts(QWidget* window) {
                 const int leftShift = align & Qt::AlignRight     ? extra
                                       : align & Qt::AlignHCenter ? extra / 2
                                                                  : 0;
-                r.setLeft(std::max(0, r.left() - leftShift));
-                r.setWidth(r.width() + extra);
+                // Only into free room: never over the control beside it.
+                const auto [leftmost, rightmost] = freeRoom(widget);
+                r.setLeft(std::max(leftmost, r.left() - leftShift));
+                r.setRight(std::min(rightmost, r.left() + neededWidth(widget) - 1));
+                if (r.width() < widget->width()) {
+                    r = widget->geometry();
+                }
             }
             const int height = widget->sizeHint().height();
             if (label != nullptr && height > r.height()) {

@@ -3,6 +3,7 @@
 // under another control, and each window's title fits its title bar.
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -91,7 +92,8 @@ QString cut(QWidget* widget) {
 
 bool hasText(QWidget* widget) {
     if (auto* label = qobject_cast<QLabel*>(widget)) {
-        return !label->text().trimmed().isEmpty();
+        // Text on tab stops (a ruler's ticks) is a drawing, cut on purpose.
+        return !label->text().trimmed().isEmpty() && !label->text().contains('\t');
     }
     if (auto* tool = qobject_cast<QToolButton*>(widget)) {
         return tool->toolButtonStyle() != Qt::ToolButtonIconOnly && !tool->text().isEmpty() &&
@@ -115,7 +117,7 @@ QRect inWindow(QWidget* widget) {
     return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
 }
 
-// A visible control of the same window drawn over the text of `label`.
+// A visible control drawn over the text of `label`.
 QWidget* coveringControl(QLabel* label) {
     const QString text = shownText(label->text());
     if (label->wordWrap() || text.isEmpty()) {
@@ -133,8 +135,8 @@ QWidget* coveringControl(QLabel* label) {
         textBox.setWidth(width);
     }
     for (QWidget* sibling : label->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (sibling == label || !sibling->isVisible() || qobject_cast<QLabel*>(sibling) != nullptr ||
-            sibling->isWindow()) {
+        if (sibling == label || !sibling->isVisible() || sibling->isWindow() ||
+            (sibling->focusPolicy() & Qt::TabFocus) == 0) {
             continue;
         }
         // Only what is stacked above the label hides it.
@@ -143,6 +145,18 @@ QWidget* coveringControl(QLabel* label) {
             continue;
         }
         if (inWindow(sibling).intersects(textBox)) {
+            return sibling;
+        }
+    }
+    return nullptr;
+}
+
+// A visible control beside a button that the button runs into.
+QWidget* overlappingSibling(QWidget* button) {
+    for (QWidget* sibling : button->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (sibling != button && sibling->isVisible() && !sibling->isWindow() &&
+            (sibling->focusPolicy() & Qt::TabFocus) != 0 &&
+            sibling->geometry().intersects(button->geometry())) {
             return sibling;
         }
     }
@@ -199,11 +213,16 @@ void WindowScaleTest::everyWindow_labelsAndButtonsShowTheirWholeText() {
                 if (QWidget* over = coveringControl(label)) {
                     faults << where + ": text under " + EveryWindow::describe(over);
                 }
+            } else if (QWidget* over = overlappingSibling(widget)) {
+                faults << where + ": overlaps " + EveryWindow::describe(over);
             }
         }
         window->hide();
     }
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    for (const QString& fault : faults) {
+        qInfo().noquote() << fault;
+    }
+    QVERIFY2(faults.isEmpty(), "see the faults above");
     QVERIFY(checked > 50);
 }
 
@@ -223,7 +242,10 @@ void WindowScaleTest::everyWindow_titleFitsItsTitleBar() {
         }
         window->hide();
     }
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    for (const QString& fault : faults) {
+        qInfo().noquote() << fault;
+    }
+    QVERIFY2(faults.isEmpty(), "see the faults above");
 }
 
 void WindowScaleTest::messageBox_titleIsNotCut() {

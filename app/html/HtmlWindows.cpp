@@ -63,6 +63,7 @@ CreateHtmlLinkFileWindow::CreateHtmlLinkFileWindow(HtmlMainSource main,
     setWindowTitle(QStringLiteral("Create a HTML Link File !!!!"));
     setFixedSize(520, 360);
     Record_Name_Create_Html_ListBox1 = list(this, "Record_Name_Create_Html_ListBox1");
+    Record_Name_Create_Html_ListBox1->setAccessibleName(QStringLiteral("Records To Link"));
     Record_Name_Create_Html_ListBox1->setGeometry(10, 10, 500, 260);
     Record_FileName_Create_Html_ListBox1 = list(this, "Record_FileName_Create_Html_ListBox1");
     Record_FileName_Create_Html_ListBox1->hide();

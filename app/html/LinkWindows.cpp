@@ -53,11 +53,13 @@ InsertLinkWindow::InsertLinkWindow(std::filesystem::path workingFolder,
     setFixedSize(640, 200);
     label(this, QStringLiteral("Please Enter A File To Which You Want To Link Too !!!!"), {10, 10});
     label(this, QStringLiteral("(Please Enter A Valid Pathname And File !!!!)"), {10, 32});
-    label(
-        this,
+    // Two lines: on one it runs past the window's fixed width.
+    auto* pageHint = new QLabel(
         QStringLiteral("You can also jump to a desired page with pdf files. Just by adding for an "
                        "example:- #page=2 at the end of the filename."),
-        {10, 54});
+        this);
+    pageHint->setWordWrap(true);
+    pageHint->setGeometry(10, 52, 620, 36);
     // One line: the Enter key cannot start another.
     Memo1 = new QLineEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -107,6 +109,7 @@ InDocumentLinkWindow::InDocumentLinkWindow(std::function<QString()> folder,
     setWindowTitle(QStringLiteral("In Document Link Form"));
     setFixedSize(640, 170);
     In_Document_Link_Form_Memo1 = new QLineEdit(this);
+    In_Document_Link_Form_Memo1->setAccessibleName(QStringLiteral("In Document Link"));
     In_Document_Link_Form_Memo1->setObjectName(QStringLiteral("In_Document_Link_Form_Memo1"));
     In_Document_Link_Form_Memo1->setMaxLength(255);
     In_Document_Link_Form_Memo1->setGeometry(10, 10, 620, 28);

@@ -57,6 +57,7 @@ PrintListWindow::PrintListWindow(QWidget* mainWindow, QWidget* parent)
     setWindowTitle(QStringLiteral("Record's To Print !!!!"));
     setFixedSize(520, 380);
     Record_Name_Print_ListBox1 = list(this, "Record_Name_Print_ListBox1");
+    Record_Name_Print_ListBox1->setAccessibleName(QStringLiteral("Records To Print"));
     Record_Name_Print_ListBox1->setGeometry(10, 10, 500, 250);
     Records_Pathname_ListBox1 = list(this, "Records_Pathname_ListBox1");
     Records_Pathname_ListBox1->hide();

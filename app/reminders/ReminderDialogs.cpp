@@ -110,9 +110,11 @@ ReminderForm::ReminderForm(MainWindowAccess& main, const ReminderFormNames& name
 
     datePicker_ = new QDateEdit(this);
     datePicker_->setObjectName(names.datePicker);
+    datePicker_->setAccessibleName("Date");
     datePicker_->setDisplayFormat("dd/MM/yyyy");
     timePicker_ = new QTimeEdit(this);
     timePicker_->setObjectName(names.timePicker);
+    timePicker_->setAccessibleName("Time");
     timePicker_->setDisplayFormat("HH:mm:ss");
     auto* when = new QHBoxLayout;
     when->addWidget(datePicker_);
