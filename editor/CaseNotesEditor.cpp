@@ -311,7 +311,8 @@ void CaseNotesEditor::buildMenus() {
             &QAction::triggered, this, &CaseNotesEditor::openPhysicalFile);
     connect(menuEntry(file, "FileSaveItem", QStringLiteral("&Save"), QKeySequence::Save),
             &QAction::triggered, this, &CaseNotesEditor::save);
-    menuEntry(file, "FileSaveAsItem", QStringLiteral("Save &As..."), QKeySequence::SaveAs)->setEnabled(false);
+    menuEntry(file, "FileSaveAsItem", QStringLiteral("Save &As..."),
+              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S))->setEnabled(false);
     connect(menuEntry(file, "FilePrintItem", QStringLiteral("&Print"),
                       QKeySequence(Qt::CTRL | Qt::Key_P)),
             &QAction::triggered, this, &CaseNotesEditor::printNotes);
