@@ -2,13 +2,16 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QFocusFrame>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
@@ -20,6 +23,7 @@
 #include <QStatusBar>
 #include <QStyleOption>
 #include <QTextDocumentFragment>
+#include <QTextEdit>
 #include <QToolBar>
 #include <algorithm>
 #include <limits>
@@ -224,10 +228,23 @@ void collectInOrder(const QWidget* container, QList<QWidget*>& controls) {
     }
 }
 
+// Boxes a screen reader reads even where Tab does not stop (stamps shown
+// read-only).
+bool isInputWidget(const QWidget* widget) {
+    return qobject_cast<const QLineEdit*>(widget) != nullptr ||
+           qobject_cast<const QComboBox*>(widget) != nullptr ||
+           qobject_cast<const QAbstractSpinBox*>(widget) != nullptr ||
+           qobject_cast<const QTextEdit*>(widget) != nullptr ||
+           qobject_cast<const QAbstractItemView*>(widget) != nullptr;
+}
+
 QList<QWidget*> allControls(QWidget* window) {
     QList<QWidget*> controls;
     for (QWidget* widget : window->findChildren<QWidget*>()) {
-        if (isControl(widget) && widget->window() == window) {
+        const bool inner = widget->focusProxy() != nullptr ||
+                           qobject_cast<QComboBox*>(widget->parentWidget()) != nullptr ||
+                           qobject_cast<QAbstractSpinBox*>(widget->parentWidget()) != nullptr;
+        if ((isControl(widget) || (isInputWidget(widget) && !inner)) && widget->window() == window) {
             controls.append(widget);
         }
     }

@@ -132,7 +132,10 @@ def main():
             ("text", "Filename"),
             ("text", "File Path"),
             ("combo box", "File Type"),
-            ("push button", "Save"),
+            ("text", "Created by"),
+            ("push button", "New Record"),
+            ("push button", "Modify Record"),
+            ("push button", "Read Aloud"),
         ]
         missing = [w for w in wanted if w not in seen]
         lists = [n for n in nodes if n.getRoleName() in ("list", "table", "tree table")
