@@ -648,8 +648,9 @@ void fitTexts(QWidget* window) {
                 used |= widget->geometry();
             }
         }
-        const int width = std::max(window->width(), used.right() + 4);
-        const int height = std::max(window->height(), used.bottom() + 4);
+        // A margin only where something reaches past the edge.
+        const int width = used.right() >= window->width() ? used.right() + 4 : window->width();
+        const int height = used.bottom() >= window->height() ? used.bottom() + 4 : window->height();
         if (width != window->width() || height != window->height()) {
             if (window->minimumSize() == window->maximumSize()) {
                 window->setFixedSize(width, height);
