@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -232,9 +233,9 @@ void WindowScaleTest::everyWindow_titleFitsItsTitleBar() {
     for (QWidget* window : EveryWindow::windows()) {
         window->show();
         QApplication::processEvents();
-        // A window the user cannot widen has to show its title as it is.
-        const bool fixedWidth = window->minimumWidth() == window->maximumWidth();
-        if (fixedWidth && titleWidth(window->windowTitle()) + kTitleBarChrome > window->width()) {
+        // Main windows are wide; every other one opens wide enough for its title.
+        if (qobject_cast<QMainWindow*>(window) == nullptr &&
+            titleWidth(window->windowTitle()) + kTitleBarChrome > window->width()) {
             faults << EveryWindow::describe(window) +
                           QStringLiteral(": title needs %1, window is %2 wide")
                               .arg(titleWidth(window->windowTitle()) + kTitleBarChrome)
