@@ -73,6 +73,7 @@ QToolButton* toolButton(QToolBar* bar, const char* name, const QString& text, co
     made->setText(text);
     made->setToolTip(hint);
     made->setStatusTip(hint);
+    made->setAccessibleName(hint);
     made->setCheckable(checkable);
     made->setAutoRaise(true);
     bar->addWidget(made);
@@ -104,6 +105,7 @@ void CaseNotesEditor::buildWindow() {
     resize(1015, 676);
     AddictRichEdit1 = new richtext::NotesEdit(this);
     AddictRichEdit1->setObjectName(QStringLiteral("AddictRichEdit1"));
+    AddictRichEdit1->setAccessibleName(QStringLiteral("Case Notes"));
     AddictRichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setMargins();
     Memo1 = new QPlainTextEdit(this);
@@ -298,6 +300,25 @@ void CaseNotesEditor::buildToolBar() {
         connect(alignButtons_[static_cast<std::size_t>(code)], &QToolButton::clicked, this,
                 richtext::reportingErrors([this, code] { setAlignment(code); }));
     }
+    // The word processors' keys for the formatting buttons, named in their hints.
+    const std::array<std::pair<QToolButton*, QKeySequence>, 8> keys{{
+        {saveButton, QKeySequence(QKeySequence::Save)},
+        {printButton, QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {BoldButton, QKeySequence(QKeySequence::Bold)},
+        {ItalicButton, QKeySequence(QKeySequence::Italic)},
+        {UnderlineButton, QKeySequence(QKeySequence::Underline)},
+        {alignButtons_[0], QKeySequence(Qt::CTRL | Qt::Key_L)},
+        {alignButtons_[2], QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {alignButtons_[1], QKeySequence(Qt::CTRL | Qt::Key_R)},
+    }};
+    for (const auto& [button, key] : keys) {
+        // Save and Print run from their menu entries' keys.
+        if (button != saveButton && button != printButton) {
+            button->setShortcut(key);
+        }
+        button->setToolTip(QStringLiteral("%1 (%2)").arg(button->toolTip(),
+                                                         key.toString(QKeySequence::NativeText)));
+    }
     StandardToolBar->addSeparator();
     BulletsButton = toolButton(StandardToolBar, "BulletsButton", QStringLiteral("Bullets"),
                                QStringLiteral("Bullets"), true);
@@ -315,14 +336,15 @@ void CaseNotesEditor::buildMenus() {
     auto* notes = AddictRichEdit1;
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
-    menuEntry(file, "FileNewItem", QStringLiteral("&New"))->setEnabled(false);
-    menuEntry(file, "FileOpenItem", QStringLiteral("&Open..."))->setEnabled(false);
-    connect(menuEntry(file, "OpenPhysicalFile1", QStringLiteral("Open Physical File")),
-            &QAction::triggered, this,
-            richtext::reportingErrors(this, &CaseNotesEditor::openPhysicalFile));
+    menuEntry(file, "FileNewItem", QStringLiteral("&New"), QKeySequence::New)->setEnabled(false);
+    menuEntry(file, "FileOpenItem", QStringLiteral("&Open..."), QKeySequence::Open)->setEnabled(false);
+    connect(menuEntry(file, "OpenPhysicalFile1", QStringLiteral("Open Physical File"),
+                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)),
+            &QAction::triggered, this, richtext::reportingErrors(this, &CaseNotesEditor::openPhysicalFile));
     connect(menuEntry(file, "FileSaveItem", QStringLiteral("&Save"), QKeySequence::Save),
             &QAction::triggered, this, richtext::reportingErrors(this, &CaseNotesEditor::save));
-    menuEntry(file, "FileSaveAsItem", QStringLiteral("Save &As..."))->setEnabled(false);
+    menuEntry(file, "FileSaveAsItem", QStringLiteral("Save &As..."),
+              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S))->setEnabled(false);
     connect(menuEntry(file, "FilePrintItem", QStringLiteral("&Print"),
                       QKeySequence(Qt::CTRL | Qt::Key_P)),
             &QAction::triggered, this,
@@ -333,26 +355,25 @@ void CaseNotesEditor::buildMenus() {
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("Edit1"));
-    connect(menuEntry(edit, "FindNewSearch1", QStringLiteral("Find (New Search)")),
-            &QAction::triggered, this,
-            richtext::reportingErrors(this, &CaseNotesEditor::findFromMenu));
-    connect(menuEntry(edit, "GotoLine1", QStringLiteral("Goto Line")), &QAction::triggered, this,
+    connect(menuEntry(edit, "FindNewSearch1", QStringLiteral("Find (New Search)"), QKeySequence::Find),
+            &QAction::triggered, this, richtext::reportingErrors(this, &CaseNotesEditor::findFromMenu));
+    connect(menuEntry(edit, "GotoLine1", QStringLiteral("Goto Line"), QKeySequence(Qt::CTRL | Qt::Key_G)), &QAction::triggered, this,
             richtext::reportingErrors(this, &CaseNotesEditor::showGotoLine));
-    undoAction_ = menuEntry(edit, "EditUndoItem", QStringLiteral("&Undo"));
-    cutAction_ = menuEntry(edit, "EditCutItem", QStringLiteral("Cu&t"));
-    copyAction_ = menuEntry(edit, "EditCopyItem", QStringLiteral("&Copy"));
-    pasteAction_ = menuEntry(edit, "EditPasteItem", QStringLiteral("&Paste"));
+    undoAction_ = menuEntry(edit, "EditUndoItem", QStringLiteral("&Undo"), QKeySequence::Undo);
+    cutAction_ = menuEntry(edit, "EditCutItem", QStringLiteral("Cu&t"), QKeySequence::Cut);
+    copyAction_ = menuEntry(edit, "EditCopyItem", QStringLiteral("&Copy"), QKeySequence::Copy);
+    pasteAction_ = menuEntry(edit, "EditPasteItem", QStringLiteral("&Paste"), QKeySequence::Paste);
     connect(undoAction_, &QAction::triggered, notes, &QTextEdit::undo);
     connect(cutAction_, &QAction::triggered, notes, &QTextEdit::cut);
     connect(copyAction_, &QAction::triggered, notes, &QTextEdit::copy);
     connect(pasteAction_, &QAction::triggered, notes, &QTextEdit::paste);
-    connect(menuEntry(edit, "EditSelectAllItem", QStringLiteral("Select &All")),
+    connect(menuEntry(edit, "EditSelectAllItem", QStringLiteral("Select &All"), QKeySequence::SelectAll),
             &QAction::triggered, notes, &QTextEdit::selectAll);
     connect(menuEntry(edit, "EditClearAllItem", QStringLiteral("Clear (All)")), &QAction::triggered,
             notes, &QTextEdit::clear);
-    connect(menuEntry(edit, "EditFontItem", QStringLiteral("&Font...")), &QAction::triggered, this,
+    connect(menuEntry(edit, "EditFontItem", QStringLiteral("&Font..."), QKeySequence(Qt::CTRL | Qt::Key_D)), &QAction::triggered, this,
             richtext::reportingErrors(this, &CaseNotesEditor::chooseFont));
-    connect(menuEntry(edit, "InsertLink1", QStringLiteral("Insert Link")), &QAction::triggered,
+    connect(menuEntry(edit, "InsertLink1", QStringLiteral("Insert Link"), QKeySequence(Qt::CTRL | Qt::Key_K)), &QAction::triggered,
             this, richtext::reportingErrors(this, &CaseNotesEditor::showInsertLink));
     undoAction_->setEnabled(false);
     cutAction_->setEnabled(false);

@@ -16,6 +16,7 @@
 #include "app/html/LinkWindows.h"
 #include "platform/Paths.h"
 #include "richtext/ErrorHandler.h"
+#include "richtext/KeyboardAccess.h"
 #include "richtext/NotesEdit.h"
 #include "richtext/Prompts.h"
 
@@ -50,6 +51,7 @@ GotoLineWindow::GotoLineWindow(QWidget* parent) : QWidget(parent, kToolWindow) {
     setWindowTitle(QStringLiteral("Goto Line Form...."));
     edit_ = new QLineEdit(this);
     edit_->setObjectName(QStringLiteral("Goto_Line_Edit1"));
+    edit_->setAccessibleName(QStringLiteral("Line Number"));
     edit_->setMaxLength(5);
     auto* of = new QLabel(QStringLiteral("Of"), this);
     total_ = new QLabel(this);
@@ -66,6 +68,7 @@ GotoLineWindow::GotoLineWindow(QWidget* parent) : QWidget(parent, kToolWindow) {
         }
     }));
     connect(edit_, &QLineEdit::returnPressed, go, &QPushButton::click);
+    richtext::behaveAsDialog(this, {});
     adjustSize();
     centreOnDesktop(this);
 }
@@ -107,6 +110,7 @@ NoFurtherSearchResults::NoFurtherSearchResults(QWidget* parent)
             onNewSearch();
         }
     }));
+    richtext::behaveAsDialog(this, {close, close});
 }
 
 void NoFurtherSearchResults::changeEvent(QEvent* event) {
@@ -121,6 +125,7 @@ InsertLinkWindow::InsertLinkWindow(QWidget* parent) : QWidget(parent, kToolWindo
     setWindowTitle(QStringLiteral("Insert Link"));
     memo_ = new richtext::NotesEdit(this);
     memo_->setObjectName(QStringLiteral("Memo1"));
+    memo_->setAccessibleName(QStringLiteral("Link"));
     memo_->setAcceptRichText(false);
     auto* hint = new QLabel(
         QStringLiteral("(You can also jump to a desired page with pdf files. Just by adding for an "
@@ -141,6 +146,7 @@ InsertLinkWindow::InsertLinkWindow(QWidget* parent) : QWidget(parent, kToolWindo
     connect(add, &QPushButton::clicked, this,
             richtext::reportingErrors(this, &InsertLinkWindow::addLink));
     connect(cancel, &QPushButton::clicked, this, richtext::reportingErrors(this, &QWidget::hide));
+    richtext::behaveAsDialog(this, {add, cancel});
     resize(520, 200);
 }
 
@@ -191,6 +197,7 @@ WordCountWindow::WordCountWindow(QWidget* parent) : QWidget(parent, kToolWindow)
     layout->addWidget(counts_);
     layout->addWidget(close);
     connect(close, &QPushButton::clicked, this, richtext::reportingErrors(this, &QWidget::hide));
+    richtext::behaveAsDialog(this, {close, close});
 }
 
 void WordCountWindow::showCounts(const WordCounts& counts, bool ofSelection) {
@@ -229,6 +236,7 @@ AboutWindow::AboutWindow(QWidget* parent)
     QPushButton* ok = button(this, "OKButton", QStringLiteral("OK"));
     layout->addWidget(ok);
     connect(ok, &QPushButton::clicked, this, richtext::reportingErrors(this, &QWidget::hide));
+    richtext::behaveAsDialog(this, {ok, ok});
 }
 
 // Ruler: 4/3 pixels per point, a 6-pixel gutter; conversions truncate.
@@ -258,6 +266,8 @@ Ruler::Ruler(QWidget* parent) : QWidget(parent) {
         marker->setObjectName(QLatin1String(name));
         marker->setGeometry(0, top, 10, 12);
         marker->setAlignment(Qt::AlignCenter);
+        // The ticks' size: the marker's glyph fits its 12 pixels.
+        marker->setStyleSheet(QStringLiteral("font-size: 7pt;"));
         marker->installEventFilter(this);
         return marker;
     };

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/Errors.h"
+#include "richtext/KeyboardAccess.h"
 #include "richtext/Prompts.h"
 
 namespace vantor::richtext {
@@ -47,7 +48,9 @@ bool runReportingErrors(const std::function<void()>& command) {
     return false;
 }
 
-VantorApplication::VantorApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+VantorApplication::VantorApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    installKeyboardAccess(*this);
+}
 
 bool VantorApplication::notify(QObject* receiver, QEvent* event) {
     bool handled = false;

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QToolTip>
@@ -394,7 +395,32 @@ void NotesEdit::keepLinksFromGrowing() {
     }
 }
 
+QString NotesEdit::leavingHint() {
+    return tr("Tab types a tab in the notes; Ctrl+Tab moves to the next control, "
+              "Ctrl+Shift+Tab to the previous one");
+}
+
+void NotesEdit::focusInEvent(QFocusEvent* event) {
+    QTextEdit::focusInEvent(event);
+    if (isReadOnly() || tabChangesFocus()) {
+        return;
+    }
+    setAccessibleDescription(leavingHint());
+    if (QStatusBar* bar = window()->findChild<QStatusBar*>()) {
+        bar->showMessage(leavingHint(), 6000);
+    }
+}
+
 void NotesEdit::keyPressEvent(QKeyEvent* event) {
+    // Ctrl+Tab leads out of the notes, where Tab itself is typed.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+        modifiers.testFlag(Qt::ControlModifier)) {
+        const bool forward = event->key() == Qt::Key_Tab && !modifiers.testFlag(Qt::ShiftModifier);
+        QWidget::focusNextPrevChild(forward);
+        event->accept();
+        return;
+    }
     const QString typed = event->text();
     const bool insertsCharacter =
         !typed.isEmpty() && (typed.at(0) >= u' ' || typed.at(0) == u'\r' || typed.at(0) == u'\t') &&

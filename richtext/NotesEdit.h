@@ -101,6 +101,10 @@ public:
     // The pop-up menu for a viewport point, owned by the caller.
     QMenu* createPopupMenu(const QPoint& viewportPoint);
 
+    // What the status bar shows when editable notes get the focus: Tab types
+    // a tab here, so another key has to lead out.
+    static QString leavingHint();
+
 signals:
     // The left button was released over the link it was pressed on.
     void linkActivated(const QString& linkText, const QPoint& globalPos);
@@ -111,6 +115,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 

@@ -37,6 +37,7 @@ SaveRedirectPageDialog::SaveRedirectPageDialog(QString browserProgram, QWidget* 
     setWindowTitle(QStringLiteral("Save Redirection Link As HTML File...."));
     setModal(false);
     Temp_Html_File_Name_Edit1->setObjectName(QStringLiteral("Temp_Html_File_Name_Edit1"));
+    Temp_Html_File_Name_Edit1->setAccessibleName(QStringLiteral("File Name"));
     OK_BitBtn1->setObjectName(QStringLiteral("OK_BitBtn1"));
     Cancel_BitBtn1->setObjectName(QStringLiteral("Cancel_BitBtn1"));
     OK_BitBtn1->setDefault(true);

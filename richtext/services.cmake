@@ -8,6 +8,7 @@ target_sources(vantor_richtext PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Prompts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ErrorHandler.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ProgramEnd.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KeyboardAccess.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Sound.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Speech.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LineReader.cpp

@@ -19,6 +19,7 @@ packages=(
   xvfb openbox xdotool x11-utils
   dpkg-dev file lintian desktop-file-utils
   ccache mold
+  xvfb openbox x11-utils dbus-daemon at-spi2-core python3-pyatspi
 )
 
 missing=()

@@ -66,6 +66,7 @@ NotesViewer::NotesViewer(const QStringList& arguments, std::filesystem::path wor
 
     notes_ = new richtext::NotesEdit(this);
     notes_->setObjectName("RichEdit1");
+    notes_->setAccessibleName("Case Notes");
     notes_->setFrameShape(QFrame::NoFrame);
     notes_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setCentralWidget(notes_);

@@ -11,6 +11,7 @@
 #include "app/shell/AccessGate.h"
 #include "platform/FileAttributes.h"
 #include "richtext/Ansi.h"
+#include "richtext/KeyboardAccess.h"
 #include "richtext/Prompts.h"
 #include "store/AccessCodeFile.h"
 
@@ -56,6 +57,7 @@ ChangeTitleWindow::ChangeTitleWindow(std::filesystem::path workingFolder,
     connect(Change_Title_BitBtn1, &QPushButton::clicked, this, &ChangeTitleWindow::changeTitle);
     connect(Change_Title_Close_BitBtn1, &QPushButton::clicked, this, &QWidget::close);
     new FormActivation(this, [this] { titleEdit1->setFocus(); });
+    richtext::behaveAsDialog(this, {Change_Title_BitBtn1, Change_Title_Close_BitBtn1});
 
     // The stored title, read once at start.
     const store::AccessCodeFile file(workingFolder_);
@@ -106,6 +108,8 @@ ChangeCodeWindow::ChangeCodeWindow(std::filesystem::path workingFolder, GateAcce
 
     connect(Change_Authorisation_BitBtn1, &QPushButton::clicked, this,
             &ChangeCodeWindow::changeCode);
+    richtext::behaveAsDialog(
+        this, {Change_Authorisation_BitBtn1, Change_Authorisation_Close_BitBtn1});
     connect(View_Auth_Code_BitBtn1, &QPushButton::clicked, this,
             [this] { toggleCodeView(*Authcode_Changed_Edit1); });
     connect(Change_Authorisation_Close_BitBtn1, &QPushButton::clicked, this, &QWidget::close);

@@ -40,6 +40,7 @@ AmendmentLogViewer::AmendmentLogViewer(AmendmentViewerSource source, QWidget* pa
     auto* column = new QVBoxLayout(this);
     display_ = new richtext::NotesEdit(this);
     display_->setObjectName("List_Amendments_AddictRichEdit1");
+    display_->setAccessibleName("Amendments");
     display_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     column->addWidget(display_);
     new richtext::SpellingSupport(display_, richtext::sharedSpellChecker());

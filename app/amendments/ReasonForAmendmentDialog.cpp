@@ -15,6 +15,7 @@
 #include "platform/Logon.h"
 #include "richtext/Ansi.h"
 #include "richtext/ErrorHandler.h"
+#include "richtext/KeyboardAccess.h"
 #include "richtext/NotesEdit.h"
 #include "richtext/Prompts.h"
 #include "richtext/SpellingSupport.h"
@@ -167,6 +168,8 @@ ReasonForAmendmentDialog::ReasonForAmendmentDialog(ReasonDialogSettings settings
     setFixedSize(560, 460);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    // Enter presses the focused button; Escape cannot close it, as its close button cannot.
+    richtext::behaveAsDialog(this, {.escapeCloses = false});
 
     new FormActivation(this, [this] { onActivated(); });
 }

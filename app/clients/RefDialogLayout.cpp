@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "richtext/KeyboardAccess.h"
+
 namespace vantor::app {
 
 namespace {
@@ -29,6 +31,7 @@ RefDialogControls buildRefDialog(QWidget& dialog, const QString& caption, const 
     controls.action->setDefault(true);
     controls.cancel->setObjectName(QStringLiteral("Cancel_Button1"));
     controls.cancel->setGeometry(210, 64, 80, 28);
+    richtext::behaveAsDialog(&dialog, {controls.action, controls.cancel});
     return controls;
 }
 

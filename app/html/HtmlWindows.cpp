@@ -13,6 +13,7 @@
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
 #include "richtext/ErrorHandler.h"
+#include "richtext/KeyboardAccess.h"
 #include "richtext/Prompts.h"
 #include "store/FileSystem.h"
 #include "store/FolderLock.h"
@@ -65,6 +66,7 @@ CreateHtmlLinkFileWindow::CreateHtmlLinkFileWindow(HtmlMainSource main,
     setWindowTitle(QStringLiteral("Create a HTML Link File !!!!"));
     setFixedSize(520, 360);
     Record_Name_Create_Html_ListBox1 = list(this, "Record_Name_Create_Html_ListBox1");
+    Record_Name_Create_Html_ListBox1->setAccessibleName(QStringLiteral("Records To Link"));
     Record_Name_Create_Html_ListBox1->setGeometry(10, 10, 500, 260);
     Record_FileName_Create_Html_ListBox1 = list(this, "Record_FileName_Create_Html_ListBox1");
     Record_FileName_Create_Html_ListBox1->hide();
@@ -89,14 +91,11 @@ CreateHtmlLinkFileWindow::CreateHtmlLinkFileWindow(HtmlMainSource main,
         [this](const QPoint& at) {
             creationListMenu_->exec(Record_Name_Create_Html_ListBox1->viewport()->mapToGlobal(at));
         });
-    connect(remove, &QAction::triggered, this,
-            richtext::reportingErrors(this, &CreateHtmlLinkFileWindow::removeSelectedRecord));
-    connect(Create_Button1, &QPushButton::clicked, this,
-            richtext::reportingErrors(this, &CreateHtmlLinkFileWindow::createPage));
-    connect(Clear_Create_List, &QPushButton::clicked, this,
-            richtext::reportingErrors(this, &CreateHtmlLinkFileWindow::clearList));
-    connect(Close_Create_List, &QPushButton::clicked, this,
-            richtext::reportingErrors(this, &QWidget::close));
+    connect(remove, &QAction::triggered, this, richtext::reportingErrors(this, &CreateHtmlLinkFileWindow::removeSelectedRecord));
+    connect(Create_Button1, &QPushButton::clicked, this, richtext::reportingErrors(this, &CreateHtmlLinkFileWindow::createPage));
+    connect(Clear_Create_List, &QPushButton::clicked, this, richtext::reportingErrors(this, &CreateHtmlLinkFileWindow::clearList));
+    connect(Close_Create_List, &QPushButton::clicked, this, richtext::reportingErrors(this, &QWidget::close));
+    richtext::behaveAsDialog(this, {nullptr, Close_Create_List});
     new FormActivation(this, [this] { onActivated(); });
 }
 
@@ -201,12 +200,10 @@ HtmlFileNameWindow::HtmlFileNameWindow(HtmlMainSource main, std::function<void()
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(700);
-    connect(Timer1, &QTimer::timeout, this,
-            richtext::reportingErrors(this, &HtmlFileNameWindow::countDown));
-    connect(Create_html_Save_Button1, &QPushButton::clicked, this,
-            richtext::reportingErrors(this, &HtmlFileNameWindow::savePage));
-    connect(Create_html_close_Button1, &QPushButton::clicked, this,
-            richtext::reportingErrors(this, &QWidget::close));
+    connect(Timer1, &QTimer::timeout, this, richtext::reportingErrors(this, &HtmlFileNameWindow::countDown));
+    connect(Create_html_Save_Button1, &QPushButton::clicked, this, richtext::reportingErrors(this, &HtmlFileNameWindow::savePage));
+    connect(Create_html_close_Button1, &QPushButton::clicked, this, richtext::reportingErrors(this, &QWidget::close));
+    richtext::behaveAsDialog(this, {Create_html_Save_Button1, Create_html_close_Button1});
     new FormActivation(this, [this] { onActivated(); });
 }
 
@@ -269,8 +266,8 @@ MainMenuWindow::MainMenuWindow(QWidget* parent) : QWidget(parent, kOnTop) {
             richtext::reportingErrors(this, &MainMenuWindow::countDown));
     connect(Create_A_Main_Menu_Yes_BitBtn1, &QPushButton::clicked, this,
             richtext::reportingErrors(this, &MainMenuWindow::createMenu));
-    connect(Create_A_Main_Menu_No_BitBtn1, &QPushButton::clicked, this,
-            richtext::reportingErrors(this, &QWidget::close));
+    connect(Create_A_Main_Menu_No_BitBtn1, &QPushButton::clicked, this, richtext::reportingErrors(this, &QWidget::close));
+    richtext::behaveAsDialog(this, {Create_A_Main_Menu_Yes_BitBtn1, Create_A_Main_Menu_No_BitBtn1});
     new FormActivation(this, [this] { onActivated(); });
 }
 

@@ -10,6 +10,7 @@
 #include "app/html/HtmlPages.h"
 #include "platform/Paths.h"
 #include "richtext/ErrorHandler.h"
+#include "richtext/KeyboardAccess.h"
 #include "richtext/Prompts.h"
 
 namespace vantor::app {
@@ -53,11 +54,13 @@ InsertLinkWindow::InsertLinkWindow(std::filesystem::path workingFolder,
     setFixedSize(640, 200);
     label(this, QStringLiteral("Please Enter A File To Which You Want To Link Too !!!!"), {10, 10});
     label(this, QStringLiteral("(Please Enter A Valid Pathname And File !!!!)"), {10, 32});
-    label(
-        this,
+    // Two lines: on one it runs past the window's fixed width.
+    auto* pageHint = new QLabel(
         QStringLiteral("You can also jump to a desired page with pdf files. Just by adding for an "
                        "example:- #page=2 at the end of the filename."),
-        {10, 54});
+        this);
+    pageHint->setWordWrap(true);
+    pageHint->setGeometry(10, 52, 620, 36);
     // One line: the Enter key cannot start another.
     Memo1 = new QLineEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -67,12 +70,10 @@ InsertLinkWindow::InsertLinkWindow(std::filesystem::path workingFolder,
     Add_File_Link_BitBtn1 = button(this, "Add_File_Link_BitBtn1", "Add", {120, 150, 100, 28});
     Add_File_Link_Cancel_BitBtn1 =
         button(this, "Add_File_Link_Cancel_BitBtn1", "Cancel", {230, 150, 100, 28});
-    connect(Browse_Link_File_BitBtn1, &QPushButton::clicked, this,
-            richtext::reportingErrors(this, &InsertLinkWindow::browse));
-    connect(Add_File_Link_BitBtn1, &QPushButton::clicked, this,
-            richtext::reportingErrors(this, &InsertLinkWindow::addLink));
-    connect(Add_File_Link_Cancel_BitBtn1, &QPushButton::clicked, this,
-            richtext::reportingErrors(this, &QWidget::close));
+    connect(Browse_Link_File_BitBtn1, &QPushButton::clicked, this, richtext::reportingErrors(this, &InsertLinkWindow::browse));
+    connect(Add_File_Link_BitBtn1, &QPushButton::clicked, this, richtext::reportingErrors(this, &InsertLinkWindow::addLink));
+    connect(Add_File_Link_Cancel_BitBtn1, &QPushButton::clicked, this, richtext::reportingErrors(this, &QWidget::close));
+    richtext::behaveAsDialog(this, {Add_File_Link_BitBtn1, Add_File_Link_Cancel_BitBtn1});
     new FormActivation(this, [this] { onActivated(); });
 }
 
@@ -109,6 +110,7 @@ InDocumentLinkWindow::InDocumentLinkWindow(std::function<QString()> folder,
     setWindowTitle(QStringLiteral("In Document Link Form"));
     setFixedSize(640, 170);
     In_Document_Link_Form_Memo1 = new QLineEdit(this);
+    In_Document_Link_Form_Memo1->setAccessibleName(QStringLiteral("In Document Link"));
     In_Document_Link_Form_Memo1->setObjectName(QStringLiteral("In_Document_Link_Form_Memo1"));
     In_Document_Link_Form_Memo1->setMaxLength(255);
     In_Document_Link_Form_Memo1->setGeometry(10, 10, 620, 28);
@@ -123,8 +125,8 @@ InDocumentLinkWindow::InDocumentLinkWindow(std::function<QString()> folder,
         button(this, "In_Document_Link_Form_Close_Button", "Close", {120, 120, 100, 28});
     connect(In_Document_Link_Form_Copy_Button, &QPushButton::clicked, this,
             richtext::reportingErrors(this, &InDocumentLinkWindow::copyLink));
-    connect(In_Document_Link_Form_Close_Button, &QPushButton::clicked, this,
-            richtext::reportingErrors(this, &QWidget::close));
+    connect(In_Document_Link_Form_Close_Button, &QPushButton::clicked, this, richtext::reportingErrors(this, &QWidget::close));
+    richtext::behaveAsDialog(this, {nullptr, In_Document_Link_Form_Close_Button});
     new FormActivation(this, [this] { onActivated(); });
 }
 

@@ -13,6 +13,7 @@
 #include "app/common/FormActivation.h"
 #include "platform/Launcher.h"
 #include "richtext/ErrorHandler.h"
+#include "richtext/KeyboardAccess.h"
 #include "richtext/Prompts.h"
 
 namespace vantor::app {
@@ -100,6 +101,7 @@ PrintListWindow::PrintListWindow(QWidget* mainWindow, QWidget* parent)
     setWindowTitle(QStringLiteral("Record's To Print !!!!"));
     setFixedSize(520, 380);
     Record_Name_Print_ListBox1 = list(this, "Record_Name_Print_ListBox1");
+    Record_Name_Print_ListBox1->setAccessibleName(QStringLiteral("Records To Print"));
     Record_Name_Print_ListBox1->setGeometry(10, 10, 500, 250);
     Records_Pathname_ListBox1 = list(this, "Records_Pathname_ListBox1");
     Records_Pathname_ListBox1->hide();
@@ -126,18 +128,15 @@ PrintListWindow::PrintListWindow(QWidget* mainWindow, QWidget* parent)
             [this](const QPoint& at) {
                 printListMenu_->exec(Record_Name_Print_ListBox1->viewport()->mapToGlobal(at));
             });
-    connect(remove, &QAction::triggered, this,
-            richtext::reportingErrors(this, &PrintListWindow::removeSelectedRecord));
-    connect(Print_Button1, &QPushButton::clicked, this,
-            richtext::reportingErrors(this, &PrintListWindow::printAll));
-    connect(Clear_Print_List, &QPushButton::clicked, this,
-            richtext::reportingErrors(this, &PrintListWindow::clearList));
-    connect(Close_Print_List, &QPushButton::clicked, this,
-            richtext::reportingErrors(this, &QWidget::close));
+    connect(remove, &QAction::triggered, this, richtext::reportingErrors(this, &PrintListWindow::removeSelectedRecord));
+    connect(Print_Button1, &QPushButton::clicked, this, richtext::reportingErrors(this, &PrintListWindow::printAll));
+    connect(Clear_Print_List, &QPushButton::clicked, this, richtext::reportingErrors(this, &PrintListWindow::clearList));
+    connect(Close_Print_List, &QPushButton::clicked, this, richtext::reportingErrors(this, &QWidget::close));
     connect(run_, &DocumentPrintRun::documentStarted, this,
             richtext::reportingErrors(this, &PrintListWindow::onDocumentStarted));
     connect(run_, &DocumentPrintRun::finished, this,
             richtext::reportingErrors(this, &PrintListWindow::onRunFinished));
+    richtext::behaveAsDialog(this, {nullptr, Close_Print_List});
     new FormActivation(this, [this] { onActivated(); });
 }
 

@@ -18,6 +18,7 @@
 #include "platform/FileAttributes.h"
 #include "richtext/Ansi.h"
 #include "richtext/ErrorHandler.h"
+#include "richtext/KeyboardAccess.h"
 #include "richtext/NotesEdit.h"
 #include "richtext/Prompts.h"
 #include "richtext/SpellingSupport.h"
@@ -110,9 +111,11 @@ ReminderForm::ReminderForm(MainWindowAccess& main, const ReminderFormNames& name
 
     datePicker_ = new QDateEdit(this);
     datePicker_->setObjectName(names.datePicker);
+    datePicker_->setAccessibleName("Date");
     datePicker_->setDisplayFormat("dd/MM/yyyy");
     timePicker_ = new QTimeEdit(this);
     timePicker_->setObjectName(names.timePicker);
+    timePicker_->setAccessibleName("Time");
     timePicker_->setDisplayFormat("HH:mm:ss");
     auto* when = new QHBoxLayout;
     when->addWidget(datePicker_);
@@ -263,8 +266,9 @@ AddReminderDialog::AddReminderDialog(MainWindowAccess& main, QWidget* parent)
     setObjectName("Add_Record_For_Reminder_Form1");
     connect(addButton("Add_Reminder_BitBtn1", "Add Reminder"), &QPushButton::clicked, this,
             richtext::reportingErrors([this] { addReminder(); }));
-    connect(addButton("Exit_BitBtn1", "Exit"), &QPushButton::clicked, this,
-            richtext::reportingErrors([this] { exitDialog(); }));
+    QPushButton* exit = addButton("Exit_BitBtn1", "Exit");
+    connect(exit, &QPushButton::clicked, this, richtext::reportingErrors([this] { exitDialog(); }));
+    richtext::behaveAsDialog(this, {nullptr, exit});
     setFixedSize(sizeHint().expandedTo(QSize(520, 0)));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -328,8 +332,9 @@ RescheduleReminderDialog::RescheduleReminderDialog(MainWindowAccess& main, QWidg
     setObjectName("Re_Schedule_Form");
     connect(addButton("Re_Schedule_BitBtn1", "Re-schedule"), &QPushButton::clicked, this,
             richtext::reportingErrors([this] { reschedule(); }));
-    connect(addButton("Exit_BitBtn1", "Exit"), &QPushButton::clicked, this,
-            richtext::reportingErrors([this] { exitDialog(); }));
+    QPushButton* exit = addButton("Exit_BitBtn1", "Exit");
+    connect(exit, &QPushButton::clicked, this, richtext::reportingErrors([this] { exitDialog(); }));
+    richtext::behaveAsDialog(this, {nullptr, exit});
     connect(addButton("Close_Reminder_BitBtn1", "Close Reminder"), &QPushButton::clicked, this,
             richtext::reportingErrors([this] { closeReminder(); }));
     setFixedSize(sizeHint().expandedTo(QSize(520, 0)));

@@ -149,6 +149,7 @@ AccessGate::AccessGate(AccessLevel level, std::filesystem::path workingFolder,
 
     AuthEdit1 = new QLineEdit(this);
     AuthEdit1->setObjectName(QStringLiteral("AuthEdit1"));
+    AuthEdit1->setAccessibleName(QStringLiteral("Authorisation Code"));
     AuthEdit1->setGeometry(181, 282, 150, 24);
     AuthEdit1->setMaxLength(kCodeCapacity);
     AuthEdit1->setEchoMode(QLineEdit::Password);

@@ -331,6 +331,7 @@ void MainWindow::buildCommandButtons() {
 
     filecasenotes_with_spelling = new richtext::NotesEdit(this);
     filecasenotes_with_spelling->setObjectName(QStringLiteral("filecasenotes_with_spelling"));
+    filecasenotes_with_spelling->setAccessibleName(QStringLiteral("Case Notes"));
     // The scroll bar is always there, as on the notes panel it stands for, and
     // a long note is then laid out once instead of again when a bar appears.
     filecasenotes_with_spelling->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -361,6 +362,7 @@ void MainWindow::buildListArea() {
         auto* list =
             new TitleList(QLatin1String(view.listName), view.kind == ViewKind::Filtered, this);
         list->setGeometry(kListLeft, 112, kListWidth, 473);
+        list->setAccessibleName(viewCaption(view.position, QString()).remove(QLatin1Char('&')));
         if (view.position == 12 || view.position == 15) {
             list->setStyleSheet(QStringLiteral("color: red;"));
         } else if (view.kind == ViewKind::Reminders) {

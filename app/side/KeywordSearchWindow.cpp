@@ -143,6 +143,7 @@ KeywordSearchWindow::KeywordSearchWindow(std::filesystem::path workingFolder, QW
     auto* row = new QHBoxLayout;
     Search_Words_Edit1 = new QLineEdit(this);
     Search_Words_Edit1->setObjectName(QStringLiteral("Search_Words_Edit1"));
+    Search_Words_Edit1->setAccessibleName(QStringLiteral("Search Words"));
     Search_Words_Edit1->setPlaceholderText(QStringLiteral("Words to find in the whole case"));
     Search_Button1 = new QPushButton(QStringLiteral("&Search"), this);
     Search_Button1->setObjectName(QStringLiteral("Search_Button1"));
@@ -190,6 +191,7 @@ KeywordSearchWindow::KeywordSearchWindow(std::filesystem::path workingFolder, QW
     layout->addWidget(Unreadable_List1);
     Results_Table1 = new QTableWidget(0, 5, this);
     Results_Table1->setObjectName(QStringLiteral("Results_Table1"));
+    Results_Table1->setAccessibleName(QStringLiteral("Search Results"));
     Results_Table1->setHorizontalHeaderLabels({QStringLiteral("Record"), QStringLiteral("Title"),
                                                QStringLiteral("Found in"), QStringLiteral("Hits"),
                                                QStringLiteral("Words around it")});

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -82,6 +83,7 @@ private slots:
     void wordCount_showsTheCountsOrStartsTheCounter();
     void print_writesTheNotes();
     void toolBar_boldAndAlignmentFollowTheSelection();
+    void keys_formattingAndEveryMenuCommandHaveTheirShortcuts();
     void drop_asksToSaveThenReloadsTheRecordsNotes();
     void insertLink_addsTheChosenFileAsALink();
     void ruler_draggingTheLeftMarkerIndentsTheParagraph();
@@ -615,6 +617,51 @@ void CaseNotesEditorTest::toolBar_boldAndAlignmentFollowTheSelection() {
     cursor.setPosition(0);
     editor->notes()->setTextCursor(cursor);
     QVERIFY(editor->findChild<QToolButton*>("RightAlign")->isChecked());
+}
+
+void CaseNotesEditorTest::keys_formattingAndEveryMenuCommandHaveTheirShortcuts() {
+    handOff();
+    auto editor = makeEditor();
+    QTRY_VERIFY(editor->isActiveWindow());
+    richtext::NotesEdit* notes = editor->notes();
+    notes->setFocus();
+    QTextCursor cursor = notes->textCursor();
+    cursor.setPosition(0);
+    cursor.setPosition(7, QTextCursor::KeepAnchor);
+    notes->setTextCursor(cursor);
+    QTest::keyClick(notes, Qt::Key_B, Qt::ControlModifier);
+    QTRY_COMPARE(notes->currentAttributes().fontWeight(), int(QFont::Bold));
+    QTest::keyClick(notes, Qt::Key_I, Qt::ControlModifier);
+    QTRY_VERIFY(notes->currentAttributes().fontItalic());
+    QTest::keyClick(notes, Qt::Key_U, Qt::ControlModifier);
+    QTRY_VERIFY(notes->currentAttributes().fontUnderline());
+    QTest::keyClick(notes, Qt::Key_E, Qt::ControlModifier);
+    QTRY_COMPARE(notes->textCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+                 Qt::AlignHCenter);
+    // The hint names the key.
+    QVERIFY(editor->findChild<QToolButton*>("BoldButton")->toolTip().contains("Ctrl+B"));
+
+    // Every command of the menus has a key of its own, shown beside it; those
+    // the design gives keep them.
+    QHash<QKeySequence, QString> taken;
+    for (QMenu* menu : editor->menuBar()->findChildren<QMenu*>()) {
+        if (!menu->menuAction()->isVisible()) {
+            continue;
+        }
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator() || action->menu() != nullptr ||
+                action->objectName() == "EditClearAllItem") {
+                continue;
+            }
+            QVERIFY2(!action->shortcut().isEmpty(), qPrintable(action->text()));
+            QVERIFY2(!taken.contains(action->shortcut()),
+                     qPrintable(action->text() + " and " + taken.value(action->shortcut())));
+            taken.insert(action->shortcut(), action->text());
+        }
+    }
+    QCOMPARE(editor->findChild<QAction*>("FileSaveItem")->shortcut(), QKeySequence("Ctrl+S"));
+    QCOMPARE(editor->findChild<QAction*>("FilePrintItem")->shortcut(), QKeySequence("Ctrl+P"));
+    QCOMPARE(editor->findChild<QAction*>("FileExitItem")->shortcut(), QKeySequence("Alt+X"));
 }
 
 void CaseNotesEditorTest::drop_asksToSaveThenReloadsTheRecordsNotes() {
