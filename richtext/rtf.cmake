@@ -2,6 +2,7 @@
 add_library(vantor_rtf STATIC
     Rtf.cpp
     rtf/Codepage.cpp
+    rtf/ListNumbering.cpp
     rtf/RtfDocument.cpp
     rtf/RtfHtml.cpp
     rtf/RtfParser.cpp
