@@ -89,8 +89,7 @@ TEST(RtfLibreOfficeTest, readsWhatWeWriteAsItReadsTheOriginal) {
     if (!office.present())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed; install libreoffice-writer-nogui";
     const QString samples = samplesFolder();
-    if (samples.isEmpty())
-        GTEST_SKIP() << "shared RTF samples not present";
+    VANTOR_REQUIRE_RTF_SAMPLES(samples);
     QTemporaryDir out;
     QStringList names;
     for (const QString& name :
