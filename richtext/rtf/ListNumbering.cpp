@@ -82,7 +82,7 @@ QString ListNumber::text() const {
         return {};
     if (kind == ListKind::Bullet)
         return bulletGlyph(bullet);
-    return prefix + formatListNumber(value, kind) + suffix;
+    return prefix + (showsOwn ? formatListNumber(value, kind) : QString()) + suffix;
 }
 
 bool ListNumbering::count(Counts& counts, int level, int start) {
@@ -157,6 +157,7 @@ ListNumber ListNumbering::tableItem(const Model& model, const ListLevels& list,
                 formatListNumber(counts.running[at] ? counts.value[at] : other.start, other.kind);
         }
     }
+    number.showsOwn = !beforeOwn;
     return number;
 }
 

@@ -128,11 +128,12 @@ struct ListNumber {
     // restart make one running list (in the editor, one QTextList).
     int group = 0;  // \ls lists: 1 + the \ls number that began the count; 0 for \pn
     int value = 1;
-    int start = 1;       // the value of the first item of the running list
-    bool fresh = false;  // the count starts again at this item
-    QString prefix;      // the number text around this level's own number,
-    QString suffix;      // other levels' numbers filled in
-    QString levelText;   // the list table's level text, numbers as U+0000-U+0008
+    int start = 1;         // the value of the first item of the running list
+    bool fresh = false;    // the count starts again at this item
+    QString prefix;        // the number text around this level's own number,
+    QString suffix;        // other levels' numbers filled in
+    QString levelText;     // the list table's level text, numbers as U+0000-U+0008
+    bool showsOwn = true;  // false when the level text leaves this level's number out
     // The marker as shown: "2.1.", "iv)", or the bullet.
     QString text() const;
 };
