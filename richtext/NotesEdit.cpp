@@ -19,6 +19,7 @@
 #include "platform/Paths.h"
 #include "richtext/ErrorHandler.h"
 #include "richtext/Rtf.h"
+#include "richtext/rtf/RtfFormats.h"
 #include "store/TemporaryFile.h"
 #include "store/Text.h"
 
@@ -267,6 +268,19 @@ LinkSpan NotesEdit::linkAtPoint(const QPoint& viewportPoint) const {
     return linkAt(position);
 }
 
+QString NotesEdit::footnoteAtPoint(const QPoint& viewportPoint) const {
+    const QPointF inContents =
+        viewportPoint + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const int position = document()->documentLayout()->hitTest(inContents, Qt::ExactHit);
+    if (position < 0) {
+        return {};
+    }
+    QTextCursor cursor(document());
+    cursor.setPosition(position);
+    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    return cursor.charFormat().property(rtf::kFootnoteText).toString();
+}
+
 QString NotesEdit::selectionLengthHint() const {
     const QTextCursor cursor = textCursor();
     if (!cursor.hasSelection()) {
@@ -303,7 +317,7 @@ void NotesEdit::mouseMoveEvent(QMouseEvent* event) {
         const bool overLink = linkAtPoint(event->position().toPoint()).isValid();
         viewport()->setCursor(overLink ? Qt::PointingHandCursor : Qt::IBeamCursor);
     }
-    showSelectionLengthHint();
+    showHoverHint(event->position().toPoint());
 }
 
 void NotesEdit::mouseReleaseEvent(QMouseEvent* event) {
@@ -359,8 +373,11 @@ void NotesEdit::paintEvent(QPaintEvent* event) {
     }
 }
 
-void NotesEdit::showSelectionLengthHint() {
-    const QString hint = selectionLengthHint();
+void NotesEdit::showHoverHint(const QPoint& viewportPoint) {
+    QString hint = selectionLengthHint();
+    if (hint.isEmpty()) {
+        hint = footnoteAtPoint(viewportPoint);
+    }
     if (hint.isEmpty()) {
         QToolTip::hideText();
     } else {

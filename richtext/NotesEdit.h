@@ -96,6 +96,11 @@ public:
     // without a selection.
     QString selectionLengthHint() const;
 
+    // The text of the footnote whose mark is under a viewport point, shown
+    // as the hover hint over the mark (the footnote itself is kept, not
+    // shown); empty elsewhere.
+    QString footnoteAtPoint(const QPoint& viewportPoint) const;
+
     using MenuExtender = std::function<void(QMenu& menu, const QPoint& viewportPoint)>;
     void addMenuExtender(MenuExtender extender);
     // The pop-up menu for a viewport point, owned by the caller.
@@ -124,7 +129,7 @@ private:
     static std::vector<LinkSpan> linksIn(const QTextBlock& block);
     int roomLeft() const;
     void keepLinksFromGrowing();
-    void showSelectionLengthHint();
+    void showHoverHint(const QPoint& viewportPoint);
 
     int textLimit_ = kMaxTextLimit;
     bool linkReporting_ = false;

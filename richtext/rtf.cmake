@@ -3,6 +3,7 @@ add_library(vantor_rtf STATIC
     Ansi.cpp
     Rtf.cpp
     rtf/Codepage.cpp
+    rtf/ListNumbering.cpp
     rtf/RtfDocument.cpp
     rtf/RtfHtml.cpp
     rtf/RtfParser.cpp
@@ -11,7 +12,8 @@ add_library(vantor_rtf STATIC
 target_include_directories(vantor_rtf PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(vantor_rtf PUBLIC vantor_store vantor_platform Qt6::Core Qt6::Gui)
 
-# The shared samples written by other programs; tests skip when absent.
+# The shared samples written by other programs; tests skip when absent, but
+# fail in CI (CI set in the environment).
 set(VANTOR_RTF_SAMPLES "${PROJECT_SOURCE_DIR}/../shared/rtf-samples" CACHE PATH
     "Folder of RTF files written by other programs, with their expected text")
 
@@ -19,6 +21,7 @@ add_executable(rtf_tests
     tests/RtfReaderTest.cpp
     tests/RtfWriterTest.cpp
     tests/RtfSamplesTest.cpp
+    tests/RtfFidelityTest.cpp
     tests/RtfLibreOfficeTest.cpp
     tests/RtfTestSupport.cpp
 )

@@ -13,6 +13,7 @@
 #include <QTextList>
 #include <QTextTable>
 #include <QUrl>
+#include <cctype>
 #include <map>
 
 #include "richtext/Rtf.h"
@@ -31,10 +32,12 @@ constexpr qint64 kDecodedBytesFloor = 32LL * 1024 * 1024;
 constexpr qint64 kDecodedBytesPerFileByte = 32;
 constexpr qint64 kMaxDecodedBytes = 256LL * 1024 * 1024;
 
-QTextListFormat::Style listStyle(ListKind kind) {
+QTextListFormat::Style listStyle(ListKind kind, BulletShape bullet) {
     switch (kind) {
         case ListKind::Bullet:
-            return QTextListFormat::ListDisc;
+            return bullet == BulletShape::Circle   ? QTextListFormat::ListCircle
+                   : bullet == BulletShape::Square ? QTextListFormat::ListSquare
+                                                   : QTextListFormat::ListDisc;
         case ListKind::LowerAlpha:
             return QTextListFormat::ListLowerAlpha;
         case ListKind::UpperAlpha:
@@ -73,9 +76,14 @@ public:
         // done once, not after every inserted run.
         cursor.beginEditBlock();
         bool freshBlock = true;
+        if (!model_.blocks.empty() && model_.blocks.front().isTable) {
+            // Qt keeps a paragraph before a table at the start; it is not the file's.
+            QTextBlockFormat lead;
+            lead.setProperty(kLeadingBlock, true);
+            cursor.setBlockFormat(lead);
+        }
         for (const Block& block : model_.blocks) {
             if (block.isTable) {
-                pnLists_.clear();
                 addTable(cursor, block);
                 cursor.movePosition(QTextCursor::End);
                 freshBlock = true;
@@ -87,27 +95,46 @@ public:
             }
         }
         cursor.endEditBlock();
-        if (!model_.keptGroups.isEmpty()) {
-            QTextFrameFormat root = document_.rootFrame()->frameFormat();
+        QTextFrameFormat root = document_.rootFrame()->frameFormat();
+        if (!model_.keptGroups.isEmpty())
             root.setProperty(kKeptGroups, model_.keptGroups);
-            document_.rootFrame()->setFrameFormat(root);
-        }
+        const QVariantMap fonts = fontTable();
+        if (!fonts.isEmpty())
+            root.setProperty(kFontTable, fonts);
+        document_.rootFrame()->setFrameFormat(root);
         document_.setUndoRedoEnabled(undo);
         document_.setModified(false);
     }
 
 private:
+    // What the font table says of each font beyond its name: its family and
+    // character set, written back as read ("\\froman\\fcharset2").
+    QVariantMap fontTable() const {
+        QVariantMap fonts;
+        for (const auto& [number, font] : model_.fonts) {
+            if (font.name.isEmpty() || (font.family.isEmpty() && font.charset < 0))
+                continue;
+            QByteArray words;
+            if (!font.family.isEmpty())
+                words += '\\' + font.family;
+            if (font.charset >= 0)
+                words += "\\fcharset" + QByteArray::number(font.charset);
+            if (!fonts.contains(font.name))
+                fonts.insert(font.name, words);
+        }
+        return fonts;
+    }
+
     void addParagraph(QTextCursor& cursor, const Paragraph& paragraph) {
         cursor.setBlockFormat(blockFormat(paragraph.para));
-        const ListKind kind = model_.listKind(paragraph.para);
-        if (kind == ListKind::None) {
-            pnLists_.clear();
-        } else {
-            addToList(cursor, paragraph.para, kind);
-        }
-        for (const Run& run : paragraph.runs) {
+        if (paragraph.number.kind != ListKind::None)
+            addToList(cursor, paragraph.number, paragraph.para);
+        for (std::size_t i = 0; i < paragraph.runs.size(); ++i) {
+            const Run& run = paragraph.runs[i];
             if (run.picture >= 0) {
                 cursor.insertImage(imageFormat(run));
+            } else if (run.kept >= 0) {
+                addKept(cursor, paragraph, i);
             } else if (run.chr.hidden) {
                 // An object of no size: nothing shows, the text goes back on saving.
                 QTextCharFormat format = charFormat(run);
@@ -120,52 +147,73 @@ private:
         }
     }
 
-    void addToList(QTextCursor& cursor, const ParaState& para, ListKind kind) {
-        const bool numberedByTable = para.listOverride > 0;
-        auto& lists = numberedByTable ? lsLists_ : pnLists_;
-        const std::pair<int, int> key(numberedByTable ? para.listOverride : int(kind),
-                                      para.listLevel);
-        auto found = lists.find(key);
-        if (found != lists.end() && found->second->format().style() == listStyle(kind)) {
+    // A footnote's or comment's group sits in the text as an object of no
+    // size; a footnote's automatic number shows as text. Both are written
+    // back as read, and the number tells the footnote's text on hover.
+    void addKept(QTextCursor& cursor, const Paragraph& paragraph, std::size_t index) {
+        const Run& run = paragraph.runs[index];
+        QTextCharFormat format = charFormat(run);
+        format.setProperty(kRawGroup, model_.keptInline[run.kept]);
+        if (run.isObject()) {
+            format.setObjectType(kHiddenTextObject);
+        } else {
+            format.setProperty(kRawText, run.text);
+            for (std::size_t next = index + 1; next < paragraph.runs.size(); ++next) {
+                const Run& after = paragraph.runs[next];
+                if (after.kept < 0 || !after.isObject())
+                    break;
+                const QByteArray& group = model_.keptInline[after.kept];
+                if (group.startsWith("{\\footnote")) {
+                    format.setProperty(kFootnoteText, keptGroupText(model_, group));
+                    break;
+                }
+            }
+        }
+        cursor.insertText(run.text, format);
+    }
+
+    // Items of one running list share a QTextList, so Qt counts them as
+    // the file does; a list that starts again gets a new one.
+    void addToList(QTextCursor& cursor, const ListNumber& number, const ParaState& para) {
+        const std::pair<int, int> key(number.group, number.level);
+        const auto found = lists_.find(key);
+        if (!number.fresh && found != lists_.end() &&
+            found->second->format().style() == listStyle(number.kind, number.bullet)) {
             found->second->add(cursor.block());
             return;
         }
-        lists[key] = cursor.createList(listFormat(para, kind));
+        lists_[key] = cursor.createList(listFormat(number, para));
     }
 
-    // The number text the file gives is kept: "1" stays "1", not "1.".
-    QTextListFormat listFormat(const ParaState& para, ListKind kind) const {
+    // The number text the file gives is kept: "1" stays "1", not "1.", and
+    // a level showing the numbers of the levels above ("2.1.") shows them.
+    static QTextListFormat listFormat(const ListNumber& number, const ParaState& para) {
         QTextListFormat format;
-        format.setStyle(listStyle(kind));
-        format.setIndent(para.listLevel + 1);
-        if (kind == ListKind::Bullet)
+        format.setStyle(listStyle(number.kind, number.bullet));
+        format.setIndent(number.level + 1);
+        if (number.group > 0)
+            format.setProperty(kListGroup, number.group);
+        if (number.kind == ListKind::Bullet)
             return format;
-        if (const ListLevel* level = model_.listLevel(para)) {
-            format.setProperty(kListGroup, para.listOverride);
-            format.setProperty(kListStart, level->start);
-            if (!level->text.isEmpty()) {
-                format.setProperty(kListLevelText, level->text);
-                const qsizetype own = level->text.indexOf(QChar(char16_t(para.listLevel)));
-                if (own >= 0) {
-                    format.setNumberPrefix(withoutNumbers(level->text.left(own)));
-                    format.setNumberSuffix(withoutNumbers(level->text.mid(own + 1)));
-                }
-            }
-        } else if (para.listOverride <= 0) {
-            format.setProperty(kListStart, para.pnStart);
-            format.setNumberPrefix(para.pnBefore);
-            format.setNumberSuffix(para.pnAfter);
+        format.setProperty(kListStart, number.start);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+        format.setStart(number.start);
+#endif
+        if (number.group > 0 && !number.levelText.isEmpty())
+            format.setProperty(kListLevelText, number.levelText);
+        if (number.group > 0 && number.levelText.isEmpty() && para.listOverride >= 0) {
+            // No level text in the file: Qt's own "1." is the same.
+            return format;
         }
+        format.setNumberPrefix(number.prefix);
+        format.setNumberSuffix(number.suffix);
         return format;
-    }
-
-    static QString withoutNumbers(QString text) {
-        text.removeIf([](QChar c) { return c.unicode() < 9; });
-        return text;
     }
 
     // The table goes in at the end of the current block; Qt then keeps an
     // empty block after it, which the next paragraph takes.
+    // Rows keep their own cell count and edges (kept on the table for the
+    // writer: Qt's tables are rectangular); merged cells are merged.
     void addTable(QTextCursor& cursor, const Block& block) {
         int columns = 1;
         for (const Row& row : block.rows) {
@@ -175,17 +223,18 @@ private:
         format.setCellPadding(2);
         format.setBorder(1);
         format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-        const std::vector<int>& rights = block.rows.front().cellRight;
-        if (static_cast<int>(rights.size()) == columns) {
-            QList<QTextLength> widths;
-            int left = 0;
-            for (const int right : rights) {
-                widths.append(QTextLength(QTextLength::FixedLength,
-                                          std::max(1, right - left) / kTwipsPerPixel));
-                left = right;
-            }
-            format.setColumnWidthConstraints(widths);
+        format.setColumnWidthConstraints(columnWidths(block, columns));
+        QVariantList rowCells;
+        QVariantList rowRights;
+        for (const Row& row : block.rows) {
+            rowCells.append(static_cast<int>(row.cells.size()));
+            QVariantList rights;
+            for (std::size_t c = 0; c < row.cells.size() && c < row.cellRight.size(); ++c)
+                rights.append(row.cellRight[c]);
+            rowRights.append(QVariant(rights));
         }
+        format.setProperty(kTableRowCells, rowCells);
+        format.setProperty(kTableRowRights, rowRights);
         QTextTable* table =
             cursor.insertTable(static_cast<int>(block.rows.size()), columns, format);
         for (std::size_t r = 0; r < block.rows.size(); ++r) {
@@ -202,7 +251,52 @@ private:
                 }
             }
         }
-        pnLists_.clear();
+        mergeCells(*table, block);
+    }
+
+    // The edges of the first row that has every column.
+    static QList<QTextLength> columnWidths(const Block& block, int columns) {
+        QList<QTextLength> widths;
+        for (const Row& row : block.rows) {
+            if (static_cast<int>(row.cellRight.size()) != columns ||
+                static_cast<int>(row.cells.size()) != columns)
+                continue;
+            int left = 0;
+            for (const int right : row.cellRight) {
+                widths.append(QTextLength(QTextLength::FixedLength,
+                                          std::max(1, right - left) / kTwipsPerPixel));
+                left = right;
+            }
+            break;
+        }
+        return widths;
+    }
+
+    static std::uint8_t mergeOf(const Block& block, std::size_t r, std::size_t c) {
+        const Row& row = block.rows[r];
+        return c < row.cellMerge.size() && c < row.cells.size() ? row.cellMerge[c]
+                                                                : std::uint8_t(kMergeNone);
+    }
+
+    static void mergeCells(QTextTable& table, const Block& block) {
+        for (std::size_t r = 0; r < block.rows.size(); ++r) {
+            for (std::size_t c = 0; c < block.rows[r].cells.size(); ++c) {
+                const std::uint8_t merge = mergeOf(block, r, c);
+                if ((merge & (kMergeFirst | kMergeDownFirst)) == 0)
+                    continue;
+                std::size_t across = 1;
+                while ((merge & kMergeFirst) && (mergeOf(block, r, c + across) & kMergeAcross))
+                    ++across;
+                std::size_t down = 1;
+                while ((merge & kMergeDownFirst) && r + down < block.rows.size() &&
+                       (mergeOf(block, r + down, c) & kMergeDown))
+                    ++down;
+                if (across > 1 || down > 1) {
+                    table.mergeCells(static_cast<int>(r), static_cast<int>(c),
+                                     static_cast<int>(down), static_cast<int>(across));
+                }
+            }
+        }
     }
 
     static QTextBlockFormat blockFormat(const ParaState& para) {
@@ -230,6 +324,8 @@ private:
             format.setTopMargin(para.spaceBefore / kTwipsPerPixel);
         if (para.spaceAfter != 0)
             format.setBottomMargin(para.spaceAfter / kTwipsPerPixel);
+        if (para.pageBreakBefore)
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         if (para.lineMultiple && para.lineSpacing > 0) {
             format.setLineHeight(para.lineSpacing * 100.0 / 240.0,
                                  QTextBlockFormat::ProportionalHeight);
@@ -369,8 +465,7 @@ private:
 
     const Model& model_;
     QTextDocument& document_;
-    std::map<std::pair<int, int>, QTextList*> lsLists_;
-    std::map<std::pair<int, int>, QTextList*> pnLists_;
+    std::map<std::pair<int, int>, QTextList*> lists_;  // by group and level
     bool placeholderAdded_ = false;
     qint64 decodedBytes_ = 0;
     bool haveLast_ = false;
@@ -379,16 +474,25 @@ private:
     QTextCharFormat lastFormat_;
 };
 
-void appendParagraphText(QString& out, const Model& model, const Paragraph& paragraph) {
-    if (paragraph.hasMarker && model.listKind(paragraph.para) == ListKind::Bullet) {
-        out += QStringLiteral("\u2022 ");  // whatever glyph the writer's symbol font drew
-    } else if (paragraph.hasMarker) {
-        const QString marker = paragraph.marker.trimmed();
-        if (!marker.isEmpty())
-            out += marker + u' ';
+// The number the editor shows; the file's own marker only where the list
+// tables give none.
+void appendMarker(QString& out, const Paragraph& paragraph) {
+    if (paragraph.number.kind == ListKind::Bullet) {
+        out += QStringLiteral("\u2022 ");  // whatever glyph the bullet's font draws
+        return;
     }
+    const QString marker = paragraph.number.kind != ListKind::None ? paragraph.number.text()
+                           : paragraph.hasMarker                   ? paragraph.marker.trimmed()
+                                                                   : QString();
+    if (!marker.isEmpty())
+        out += marker + u' ';
+}
+
+void appendParagraphText(QString& out, const Model& model, const Paragraph& paragraph) {
+    Q_UNUSED(model);
+    appendMarker(out, paragraph);
     for (const Run& run : paragraph.runs) {
-        if (run.picture >= 0 || run.chr.hidden)
+        if (!run.shown())
             continue;
         for (const QChar c : run.text)
             out += c == QChar::LineSeparator ? QChar(u'\n') : c;
@@ -413,6 +517,8 @@ void appendBlockText(QString& out, const Model& model, const Block& block) {
                 out += u'\t';
             bool first = true;
             for (const Paragraph& paragraph : row.cells[c].paragraphs) {
+                if (paragraph.empty() && paragraph.number.kind == ListKind::None)
+                    continue;  // no stray spaces for empty paragraphs
                 if (!first)
                     out += u' ';
                 first = false;
@@ -421,6 +527,21 @@ void appendBlockText(QString& out, const Model& model, const Block& block) {
         }
         out += u'\n';
     }
+}
+
+QString keptGroupText(const Model& model, const QByteArray& group) {
+    // The group's contents read as a document of their own: "{\\footnote"
+    // (or "{\\*\\annotation") and the closing brace left out.
+    qsizetype from = group.startsWith("{\\*") ? 3 : 1;
+    if (from < group.size() && group.at(from) == '\\')
+        ++from;
+    while (from < group.size() && std::isalpha(static_cast<unsigned char>(group.at(from))))
+        ++from;
+    const qsizetype to = group.endsWith('}') ? group.size() - 1 : group.size();
+    const QByteArray document = "{\\rtf1\\ansi\\ansicpg" +
+                                QByteArray::number(model.documentCodepage) + ' ' +
+                                group.mid(from, std::max<qsizetype>(0, to - from)) + '}';
+    return plainText(parse(document)).simplified();
 }
 
 QString plainText(const Model& model) {
@@ -444,12 +565,9 @@ std::vector<ColouredLine> colouredLines(const Model& model) {
         return colour != nullptr ? *colour : QColor();
     };
     const auto appendParagraph = [&](const Paragraph& paragraph) {
-        if (paragraph.hasMarker) {
-            appendParagraphText(lines.back().text, model,
-                                Paragraph{paragraph.para, {}, paragraph.marker, true});
-        }
+        appendMarker(lines.back().text, paragraph);
         for (const Run& run : paragraph.runs) {
-            if (run.picture >= 0)
+            if (!run.shown())
                 continue;
             // Whole stretches between line breaks at a time.
             qsizetype from = 0;
@@ -485,6 +603,8 @@ std::vector<ColouredLine> colouredLines(const Model& model) {
                     lines.back().text += u'\t';
                 bool first = true;
                 for (const Paragraph& paragraph : row.cells[c].paragraphs) {
+                    if (paragraph.empty() && paragraph.number.kind == ListKind::None)
+                        continue;
                     if (!first)
                         lines.back().text += u' ';
                     first = false;

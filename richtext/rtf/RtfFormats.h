@@ -1,8 +1,9 @@
 #pragma once
 // Format properties the reader sets so that the writer can give back what
 // Qt cannot show or edit: a picture's original bytes and kind, groups kept
-// verbatim (embedded objects, drawing shapes), and instructions of fields
-// other than links.
+// verbatim (embedded objects, drawing shapes, footnotes, comments),
+// instructions of fields other than links, fonts' families and character
+// sets, and the shape of tables.
 
 #include <QTextFormat>
 
@@ -26,6 +27,19 @@ enum FormatProperty {
     // written back as read.
     kKeptGroups,  // QByteArray
     kHiddenText,  // QString: the text of a hidden-text object
+    // The root frame's: each font's family and character set as the font
+    // table gave them, by name ("Symbol" -> "\\ftech\\fcharset2").
+    kFontTable,  // QVariantMap of QByteArray
+    // Text written back as kRawGroup when it still reads kRawText (a
+    // footnote's automatic number); with kFootnoteText, the footnote's own text.
+    kRawText,       // QString
+    kFootnoteText,  // QString
+    // The paragraph Qt keeps before a table that starts the document.
+    kLeadingBlock,  // bool
+    // A table's rows as read: each row's cell count and right edges (twips),
+    // for rows shorter than the table and edges Qt's columns cannot hold.
+    kTableRowCells,   // QVariantList of int
+    kTableRowRights,  // QVariantList of QVariantList of int
 };
 
 // Hidden text (\v) sits in the document as an object of no size.

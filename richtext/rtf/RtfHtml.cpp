@@ -122,17 +122,16 @@ void appendPicture(QByteArray& out, const Picture& picture) {
 void appendParagraph(QByteArray& out, const Model& model, const Paragraph& paragraph) {
     const QByteArray style = paragraphStyle(paragraph.para);
     out += style.isEmpty() ? QByteArray("<p>") : "<p style=\"" + style + "\">";
-    if (paragraph.hasMarker) {
-        const QString marker = model.listKind(paragraph.para) == ListKind::Bullet
-                                   ? QStringLiteral("\u2022")
-                                   : paragraph.marker.trimmed();
-        if (!marker.isEmpty()) {
-            appendEscaped(out, marker);
-            out += ' ';
-        }
+    // The number the editor shows; the file's own marker where the lists give none.
+    const QString marker = paragraph.number.kind != ListKind::None ? paragraph.number.text()
+                           : paragraph.hasMarker                   ? paragraph.marker.trimmed()
+                                                                   : QString();
+    if (!marker.isEmpty()) {
+        appendEscaped(out, marker);
+        out += ' ';
     }
     for (const Run& run : paragraph.runs) {
-        if (run.chr.hidden)
+        if (run.chr.hidden || (run.kept >= 0 && run.isObject()))
             continue;
         if (run.picture >= 0) {
             appendPicture(out, model.pictures[run.picture]);

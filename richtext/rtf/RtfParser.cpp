@@ -1,17 +1,20 @@
 // The RTF reader: a tokenizer feeding a stack of group states. Each group
 // saves the character and paragraph state and the destination its text goes
-// to; closing the group restores them. Limits keep hostile input cheap: the
-// nesting depth is capped (deeper groups are skipped whole), \binN never
-// reaches past the end of the input, numbers are clamped, and everything the
-// reader keeps is in proportion to the bytes read.
+// to; closing the group restores them. Limits keep hostile input cheap: past
+// a nesting depth no state is saved (the text is still read, in the
+// formatting in force there), \binN never reaches past the end of the input,
+// numbers are clamped, and everything the reader keeps is in proportion to
+// the bytes read.
 
 #include <QStringDecoder>
 #include <algorithm>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 
 #include "richtext/rtf/Codepage.h"
+#include "richtext/rtf/ListNumbering.h"
 #include "richtext/rtf/RtfModel.h"
 
 namespace vantor::richtext::rtf {
@@ -50,7 +53,8 @@ enum class Owner : std::uint8_t {
     Pn,
     LevelText,
     PnTextBefore,
-    PnTextAfter
+    PnTextAfter,
+    KeptInline
 };
 
 struct Group {
@@ -93,6 +97,7 @@ enum class Word : std::uint8_t {
     Upr,
     Ud,
     ShapePicture,
+    KeptInline,
     // font and colour tables
     Font,
     Charset,
@@ -100,6 +105,7 @@ enum class Word : std::uint8_t {
     Red,
     Green,
     Blue,
+    FontFamily,
     // character formatting
     Plain,
     Bold,
@@ -136,6 +142,7 @@ enum class Word : std::uint8_t {
     InTable,
     ListOverride,
     ListLevel,
+    PageBreakBefore,
     // \pn and list tables
     PnBullet,
     PnBody,
@@ -147,6 +154,9 @@ enum class Word : std::uint8_t {
     PnStart,
     PnTextBefore,
     PnTextAfter,
+    PnLevel,
+    PnContinues,
+    PnFont,
     List,
     ListLevelDef,
     LevelNfc,
@@ -154,6 +164,8 @@ enum class Word : std::uint8_t {
     LevelStartAt,
     ListId,
     ListOverrideEntry,
+    LfoLevel,
+    ListOverrideStartAt,
     // breaks and special characters
     Par,
     Line,
@@ -163,6 +175,10 @@ enum class Word : std::uint8_t {
     NestCell,
     RowDefaults,
     CellX,
+    CellMergeFirst,
+    CellMergeAcross,
+    CellMergeDownFirst,
+    CellMergeDown,
     Page,
     Sect,
     EmDash,
@@ -178,6 +194,7 @@ enum class Word : std::uint8_t {
     Zwj,
     Zwnj,
     FootnoteNumber,
+    CommentMark,
     Unicode,
     UnicodeSkip,
     // pictures and objects
@@ -199,190 +216,238 @@ enum class Word : std::uint8_t {
     ObjH,
 };
 
+using WordEntry = std::pair<std::string_view, Word>;
+// The document's code page and default font.
+constexpr WordEntry kDocumentWords[] = {
+    {"ansi", Word::Ansi}, {"mac", Word::Mac},         {"pc", Word::Pc},
+    {"pca", Word::Pca},   {"ansicpg", Word::AnsiCpg}, {"deff", Word::Deff},
+};
+
+// Words that open a destination; groups kept whole.
+constexpr WordEntry kDestinationWords[] = {
+    {"fonttbl", Word::FontTable},
+    {"colortbl", Word::ColorTable},
+    {"listtable", Word::ListTable},
+    {"listoverridetable", Word::ListOverrideTable},
+    {"stylesheet", Word::SkipDest},
+    {"info", Word::SkipDest},
+    {"header", Word::HeaderFooter},
+    {"headerl", Word::HeaderFooter},
+    {"headerr", Word::HeaderFooter},
+    {"headerf", Word::HeaderFooter},
+    {"footer", Word::HeaderFooter},
+    {"footerl", Word::HeaderFooter},
+    {"footerr", Word::HeaderFooter},
+    {"footerf", Word::HeaderFooter},
+    {"footnote", Word::KeptInline},
+    {"annotation", Word::KeptInline},
+    {"xe", Word::SkipDest},
+    {"tc", Word::SkipDest},
+    {"txe", Word::SkipDest},
+    {"rxe", Word::SkipDest},
+    {"filetbl", Word::SkipDest},
+    {"revtbl", Word::SkipDest},
+    {"pgdsctbl", Word::SkipDest},
+    {"rsidtbl", Word::SkipDest},
+    {"nonshppict", Word::SkipDest},
+    {"bkmkstart", Word::SkipDest},
+    {"bkmkend", Word::SkipDest},
+    {"template", Word::SkipDest},
+    {"do", Word::SkipDest},
+    {"nonesttables", Word::SkipDest},
+    {"author", Word::SkipDest},
+    {"operator", Word::SkipDest},
+    {"title", Word::SkipDest},
+    {"subject", Word::SkipDest},
+    {"keywords", Word::SkipDest},
+    {"comment", Word::SkipDest},
+    {"doccomm", Word::SkipDest},
+    {"company", Word::SkipDest},
+    {"creatim", Word::SkipDest},
+    {"revtim", Word::SkipDest},
+    {"printim", Word::SkipDest},
+    {"generator", Word::SkipDest},
+    {"buptim", Word::SkipDest},
+    {"objdata", Word::SkipDest},
+    {"pict", Word::Picture},
+    {"object", Word::Object},
+    {"shp", Word::Shape},
+    {"field", Word::Field},
+    {"fldinst", Word::FieldInstruction},
+    {"fldrslt", Word::FieldResult},
+    {"pntext", Word::PnText},
+    {"listtext", Word::PnText},
+    {"pn", Word::Pn},
+    {"upr", Word::Upr},
+    {"ud", Word::Ud},
+    {"shppict", Word::ShapePicture},
+    {"atnid", Word::KeptInline},
+    {"atnauthor", Word::KeptInline},
+    {"atntime", Word::KeptInline},
+    {"atnref", Word::KeptInline},
+    {"atndate", Word::KeptInline},
+    {"atrfstart", Word::KeptInline},
+    {"atrfend", Word::KeptInline},
+    {"atnparent", Word::KeptInline},
+    {"atnicn", Word::KeptInline},
+};
+
+// Font and colour tables.
+constexpr WordEntry kTableWords[] = {
+    {"f", Word::Font},
+    {"fcharset", Word::Charset},
+    {"cpg", Word::Cpg},
+    {"red", Word::Red},
+    {"green", Word::Green},
+    {"blue", Word::Blue},
+    {"fnil", Word::FontFamily},
+    {"froman", Word::FontFamily},
+    {"fswiss", Word::FontFamily},
+    {"fmodern", Word::FontFamily},
+    {"fscript", Word::FontFamily},
+    {"fdecor", Word::FontFamily},
+    {"ftech", Word::FontFamily},
+    {"fbidi", Word::FontFamily},
+};
+
+// Character formatting.
+constexpr WordEntry kCharacterWords[] = {
+    {"plain", Word::Plain},
+    {"b", Word::Bold},
+    {"i", Word::Italic},
+    {"ul", Word::Underline},
+    {"uld", Word::Underline},
+    {"uldash", Word::Underline},
+    {"uldashd", Word::Underline},
+    {"uldashdd", Word::Underline},
+    {"uldb", Word::Underline},
+    {"ulhwave", Word::Underline},
+    {"ulldash", Word::Underline},
+    {"ulth", Word::Underline},
+    {"ulthd", Word::Underline},
+    {"ulthdash", Word::Underline},
+    {"ulthdashd", Word::Underline},
+    {"ulthdashdd", Word::Underline},
+    {"ulthldash", Word::Underline},
+    {"ululdbwave", Word::Underline},
+    {"ulw", Word::Underline},
+    {"ulwave", Word::Underline},
+    {"ulnone", Word::UnderlineNone},
+    {"strike", Word::Strike},
+    {"striked", Word::StrikeDouble},
+    {"v", Word::Hidden},
+    {"fs", Word::FontSize},
+    {"cf", Word::ColorFore},
+    {"cb", Word::ColorBack},
+    {"chcbpat", Word::ColorBack},
+    {"highlight", Word::Highlight},
+    {"super", Word::Super},
+    {"sub", Word::Sub},
+    {"nosupersub", Word::NoSuperSub},
+};
+
+// Paragraph formatting.
+constexpr WordEntry kParagraphWords[] = {
+    {"pard", Word::Pard},        {"ql", Word::AlignLeft},
+    {"qr", Word::AlignRight},    {"qc", Word::AlignCenter},
+    {"qj", Word::AlignJustify},  {"fi", Word::FirstIndent},
+    {"li", Word::LeftIndent},    {"lin", Word::LeftIndent},
+    {"ri", Word::RightIndent},   {"rin", Word::RightIndent},
+    {"sb", Word::SpaceBefore},   {"sa", Word::SpaceAfter},
+    {"sl", Word::LineSpacing},   {"slmult", Word::LineMultiple},
+    {"tqr", Word::TabRight},     {"tqc", Word::TabCenter},
+    {"tqdec", Word::TabDecimal}, {"tx", Word::TabStop},
+    {"intbl", Word::InTable},    {"ls", Word::ListOverride},
+    {"ilvl", Word::ListLevel},   {"pagebb", Word::PageBreakBefore},
+};
+
+// Old-style numbering (\\pn), list and override tables.
+constexpr WordEntry kListWords[] = {
+    {"pnlvlblt", Word::PnBullet},
+    {"pnlvlbody", Word::PnBody},
+    {"pndec", Word::PnDecimal},
+    {"pnlcltr", Word::PnLowerAlpha},
+    {"pnucltr", Word::PnUpperAlpha},
+    {"pnlcrm", Word::PnLowerRoman},
+    {"pnucrm", Word::PnUpperRoman},
+    {"pnstart", Word::PnStart},
+    {"pntxtb", Word::PnTextBefore},
+    {"pntxta", Word::PnTextAfter},
+    {"list", Word::List},
+    {"listlevel", Word::ListLevelDef},
+    {"levelnfc", Word::LevelNfc},
+    {"levelnfcn", Word::LevelNfc},
+    {"leveltext", Word::LevelText},
+    {"levelstartat", Word::LevelStartAt},
+    {"listid", Word::ListId},
+    {"listoverride", Word::ListOverrideEntry},
+    {"lfolevel", Word::LfoLevel},
+    {"listoverridestartat", Word::ListOverrideStartAt},
+    {"pnlvl", Word::PnLevel},
+    {"pnlvlcont", Word::PnContinues},
+    {"pnf", Word::PnFont},
+};
+
+// Breaks, table structure and special characters.
+constexpr WordEntry kTextWords[] = {
+    {"par", Word::Par},
+    {"line", Word::Line},
+    {"tab", Word::Tab},
+    {"cell", Word::Cell},
+    {"row", Word::Row},
+    {"nestcell", Word::NestCell},
+    {"nestrow", Word::Par},
+    {"trowd", Word::RowDefaults},
+    {"cellx", Word::CellX},
+    {"page", Word::Page},
+    {"sect", Word::Sect},
+    {"emdash", Word::EmDash},
+    {"endash", Word::EnDash},
+    {"lquote", Word::LQuote},
+    {"rquote", Word::RQuote},
+    {"ldblquote", Word::LDblQuote},
+    {"rdblquote", Word::RDblQuote},
+    {"bullet", Word::Bullet},
+    {"emspace", Word::EmSpace},
+    {"enspace", Word::EnSpace},
+    {"qmspace", Word::QmSpace},
+    {"zwj", Word::Zwj},
+    {"zwnj", Word::Zwnj},
+    {"chftn", Word::FootnoteNumber},
+    {"u", Word::Unicode},
+    {"uc", Word::UnicodeSkip},
+    {"chatn", Word::CommentMark},
+    {"clmgf", Word::CellMergeFirst},
+    {"clmrg", Word::CellMergeAcross},
+    {"clvmgf", Word::CellMergeDownFirst},
+    {"clvmrg", Word::CellMergeDown},
+};
+
+// Pictures and objects.
+constexpr WordEntry kPictureWords[] = {
+    {"pngblip", Word::PngBlip},     {"jpegblip", Word::JpegBlip},
+    {"emfblip", Word::EmfBlip},     {"wmetafile", Word::WMetafile},
+    {"macpict", Word::MacPict},     {"pmmetafile", Word::PmMetafile},
+    {"dibitmap", Word::DiBitmap},   {"wbitmap", Word::WBitmap},
+    {"picw", Word::PicW},           {"pich", Word::PicH},
+    {"picwgoal", Word::PicWGoal},   {"pichgoal", Word::PicHGoal},
+    {"picscalex", Word::PicScaleX}, {"picscaley", Word::PicScaleY},
+    {"objw", Word::ObjW},           {"objh", Word::ObjH},
+};
+
 const std::unordered_map<std::string_view, Word>& words() {
-    static const std::unordered_map<std::string_view, Word> table = {
-        {"ansi", Word::Ansi},
-        {"mac", Word::Mac},
-        {"pc", Word::Pc},
-        {"pca", Word::Pca},
-        {"ansicpg", Word::AnsiCpg},
-        {"deff", Word::Deff},
-        {"fonttbl", Word::FontTable},
-        {"colortbl", Word::ColorTable},
-        {"listtable", Word::ListTable},
-        {"listoverridetable", Word::ListOverrideTable},
-        {"stylesheet", Word::SkipDest},
-        {"info", Word::SkipDest},
-        {"header", Word::HeaderFooter},
-        {"headerl", Word::HeaderFooter},
-        {"headerr", Word::HeaderFooter},
-        {"headerf", Word::HeaderFooter},
-        {"footer", Word::HeaderFooter},
-        {"footerl", Word::HeaderFooter},
-        {"footerr", Word::HeaderFooter},
-        {"footerf", Word::HeaderFooter},
-        {"footnote", Word::SkipDest},
-        {"annotation", Word::SkipDest},
-        {"xe", Word::SkipDest},
-        {"tc", Word::SkipDest},
-        {"txe", Word::SkipDest},
-        {"rxe", Word::SkipDest},
-        {"filetbl", Word::SkipDest},
-        {"revtbl", Word::SkipDest},
-        {"pgdsctbl", Word::SkipDest},
-        {"rsidtbl", Word::SkipDest},
-        {"nonshppict", Word::SkipDest},
-        {"bkmkstart", Word::SkipDest},
-        {"bkmkend", Word::SkipDest},
-        {"template", Word::SkipDest},
-        {"do", Word::SkipDest},
-        {"nonesttables", Word::SkipDest},
-        {"author", Word::SkipDest},
-        {"operator", Word::SkipDest},
-        {"title", Word::SkipDest},
-        {"subject", Word::SkipDest},
-        {"keywords", Word::SkipDest},
-        {"comment", Word::SkipDest},
-        {"doccomm", Word::SkipDest},
-        {"company", Word::SkipDest},
-        {"creatim", Word::SkipDest},
-        {"revtim", Word::SkipDest},
-        {"printim", Word::SkipDest},
-        {"generator", Word::SkipDest},
-        {"buptim", Word::SkipDest},
-        {"objdata", Word::SkipDest},
-        {"pict", Word::Picture},
-        {"object", Word::Object},
-        {"shp", Word::Shape},
-        {"field", Word::Field},
-        {"fldinst", Word::FieldInstruction},
-        {"fldrslt", Word::FieldResult},
-        {"pntext", Word::PnText},
-        {"listtext", Word::PnText},
-        {"pn", Word::Pn},
-        {"upr", Word::Upr},
-        {"ud", Word::Ud},
-        {"shppict", Word::ShapePicture},
-        {"f", Word::Font},
-        {"fcharset", Word::Charset},
-        {"cpg", Word::Cpg},
-        {"red", Word::Red},
-        {"green", Word::Green},
-        {"blue", Word::Blue},
-        {"plain", Word::Plain},
-        {"b", Word::Bold},
-        {"i", Word::Italic},
-        {"ul", Word::Underline},
-        {"uld", Word::Underline},
-        {"uldash", Word::Underline},
-        {"uldashd", Word::Underline},
-        {"uldashdd", Word::Underline},
-        {"uldb", Word::Underline},
-        {"ulhwave", Word::Underline},
-        {"ulldash", Word::Underline},
-        {"ulth", Word::Underline},
-        {"ulthd", Word::Underline},
-        {"ulthdash", Word::Underline},
-        {"ulthdashd", Word::Underline},
-        {"ulthdashdd", Word::Underline},
-        {"ulthldash", Word::Underline},
-        {"ululdbwave", Word::Underline},
-        {"ulw", Word::Underline},
-        {"ulwave", Word::Underline},
-        {"ulnone", Word::UnderlineNone},
-        {"strike", Word::Strike},
-        {"striked", Word::StrikeDouble},
-        {"v", Word::Hidden},
-        {"fs", Word::FontSize},
-        {"cf", Word::ColorFore},
-        {"cb", Word::ColorBack},
-        {"chcbpat", Word::ColorBack},
-        {"highlight", Word::Highlight},
-        {"super", Word::Super},
-        {"sub", Word::Sub},
-        {"nosupersub", Word::NoSuperSub},
-        {"pard", Word::Pard},
-        {"ql", Word::AlignLeft},
-        {"qr", Word::AlignRight},
-        {"qc", Word::AlignCenter},
-        {"qj", Word::AlignJustify},
-        {"fi", Word::FirstIndent},
-        {"li", Word::LeftIndent},
-        {"lin", Word::LeftIndent},
-        {"ri", Word::RightIndent},
-        {"rin", Word::RightIndent},
-        {"sb", Word::SpaceBefore},
-        {"sa", Word::SpaceAfter},
-        {"sl", Word::LineSpacing},
-        {"slmult", Word::LineMultiple},
-        {"tqr", Word::TabRight},
-        {"tqc", Word::TabCenter},
-        {"tqdec", Word::TabDecimal},
-        {"tx", Word::TabStop},
-        {"intbl", Word::InTable},
-        {"ls", Word::ListOverride},
-        {"ilvl", Word::ListLevel},
-        {"pnlvlblt", Word::PnBullet},
-        {"pnlvlbody", Word::PnBody},
-        {"pndec", Word::PnDecimal},
-        {"pnlcltr", Word::PnLowerAlpha},
-        {"pnucltr", Word::PnUpperAlpha},
-        {"pnlcrm", Word::PnLowerRoman},
-        {"pnucrm", Word::PnUpperRoman},
-        {"pnstart", Word::PnStart},
-        {"pntxtb", Word::PnTextBefore},
-        {"pntxta", Word::PnTextAfter},
-        {"list", Word::List},
-        {"listlevel", Word::ListLevelDef},
-        {"levelnfc", Word::LevelNfc},
-        {"levelnfcn", Word::LevelNfc},
-        {"leveltext", Word::LevelText},
-        {"levelstartat", Word::LevelStartAt},
-        {"listid", Word::ListId},
-        {"listoverride", Word::ListOverrideEntry},
-        {"par", Word::Par},
-        {"line", Word::Line},
-        {"tab", Word::Tab},
-        {"cell", Word::Cell},
-        {"row", Word::Row},
-        {"nestcell", Word::NestCell},
-        {"nestrow", Word::Par},
-        {"trowd", Word::RowDefaults},
-        {"cellx", Word::CellX},
-        {"page", Word::Page},
-        {"sect", Word::Sect},
-        {"emdash", Word::EmDash},
-        {"endash", Word::EnDash},
-        {"lquote", Word::LQuote},
-        {"rquote", Word::RQuote},
-        {"ldblquote", Word::LDblQuote},
-        {"rdblquote", Word::RDblQuote},
-        {"bullet", Word::Bullet},
-        {"emspace", Word::EmSpace},
-        {"enspace", Word::EnSpace},
-        {"qmspace", Word::QmSpace},
-        {"zwj", Word::Zwj},
-        {"zwnj", Word::Zwnj},
-        {"chftn", Word::FootnoteNumber},
-        {"u", Word::Unicode},
-        {"uc", Word::UnicodeSkip},
-        {"pngblip", Word::PngBlip},
-        {"jpegblip", Word::JpegBlip},
-        {"emfblip", Word::EmfBlip},
-        {"wmetafile", Word::WMetafile},
-        {"macpict", Word::MacPict},
-        {"pmmetafile", Word::PmMetafile},
-        {"dibitmap", Word::DiBitmap},
-        {"wbitmap", Word::WBitmap},
-        {"picw", Word::PicW},
-        {"pich", Word::PicH},
-        {"picwgoal", Word::PicWGoal},
-        {"pichgoal", Word::PicHGoal},
-        {"picscalex", Word::PicScaleX},
-        {"picscaley", Word::PicScaleY},
-        {"objw", Word::ObjW},
-        {"objh", Word::ObjH},
-    };
+    static const std::unordered_map<std::string_view, Word> table = [] {
+        std::unordered_map<std::string_view, Word> all;
+        for (const auto& group :
+             {std::span<const WordEntry>(kDocumentWords),
+              std::span<const WordEntry>(kDestinationWords),
+              std::span<const WordEntry>(kTableWords), std::span<const WordEntry>(kCharacterWords),
+              std::span<const WordEntry>(kParagraphWords), std::span<const WordEntry>(kListWords),
+              std::span<const WordEntry>(kTextWords), std::span<const WordEntry>(kPictureWords)}) {
+            all.insert(group.begin(), group.end());
+        }
+        return all;
+    }();
     return table;
 }
 
@@ -396,6 +461,64 @@ bool readWhenStarred(Word word) {
         case Word::Ud:
         case Word::ShapePicture:
         case Word::Picture:
+        case Word::KeptInline:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Past the depth limit, where no group's state is saved: words that would
+// change the state for good are passed over.
+bool changesStateForGood(Word word) {
+    switch (word) {
+        case Word::Par:
+        case Word::Line:
+        case Word::Tab:
+        case Word::Cell:
+        case Word::Row:
+        case Word::NestCell:
+        case Word::Page:
+        case Word::Sect:
+        case Word::EmDash:
+        case Word::EnDash:
+        case Word::LQuote:
+        case Word::RQuote:
+        case Word::LDblQuote:
+        case Word::RDblQuote:
+        case Word::Bullet:
+        case Word::EmSpace:
+        case Word::EnSpace:
+        case Word::QmSpace:
+        case Word::Zwj:
+        case Word::Zwnj:
+        case Word::Unicode:
+        case Word::FieldResult:
+        case Word::Field:
+        case Word::Ud:
+            return false;
+        default:
+            return true;
+    }
+}
+
+// Past the depth limit, a group that opens a destination is skipped whole.
+bool opensDestination(Word word) {
+    switch (word) {
+        case Word::FontTable:
+        case Word::ColorTable:
+        case Word::ListTable:
+        case Word::ListOverrideTable:
+        case Word::SkipDest:
+        case Word::HeaderFooter:
+        case Word::Picture:
+        case Word::Object:
+        case Word::Shape:
+        case Word::FieldInstruction:
+        case Word::PnText:
+        case Word::Pn:
+        case Word::Upr:
+        case Word::KeptInline:
             return true;
         default:
             return false;
@@ -521,7 +644,7 @@ private:
         return c == '{' || c == '}' || c == '\\' || c == '\r' || c == '\n';
     }
 
-    bool ignoring() const { return overflow_ > 0 || cur_.dest == Dest::Skip; }
+    bool ignoring() const { return overflowSkip_ > 0 || cur_.dest == Dest::Skip; }
 
     // ---- groups
 
@@ -541,6 +664,8 @@ private:
         star_ = false;
         skip_ = 0;
         if (overflow_ > 0) {
+            if (overflow_ == overflowSkip_)
+                overflowSkip_ = 0;
             --overflow_;
             return;
         }
@@ -581,6 +706,9 @@ private:
             case Owner::Pn:
                 cur_.para.pnKind = closing.para.pnKind;
                 cur_.para.pnStart = closing.para.pnStart;
+                cur_.para.pnLevel = closing.para.pnLevel;
+                cur_.para.pnContinues = closing.para.pnContinues;
+                cur_.para.pnFont = closing.para.pnFont;
                 cur_.para.pnBefore = closing.para.pnBefore;
                 cur_.para.pnAfter = closing.para.pnAfter;
                 break;
@@ -595,6 +723,10 @@ private:
                 break;
             case Owner::Kept:
                 model_.keptGroups.append(begin_ + closing.start, endOffset - closing.start);
+                break;
+            case Owner::KeptInline:
+                if (cur_.dest == Dest::Normal)
+                    keepInline(QByteArray(begin_ + closing.start, endOffset - closing.start), {});
                 break;
             case Owner::None:
                 break;
@@ -856,8 +988,8 @@ private:
     // only written back.
     void appendRunText(QStringView s) {
         auto& runs = para_.runs;
-        if (runs.empty() || runs.back().picture >= 0 || runs.back().field != cur_.link ||
-            !(runs.back().chr == cur_.chr)) {
+        if (runs.empty() || runs.back().picture >= 0 || runs.back().kept >= 0 ||
+            runs.back().field != cur_.link || !(runs.back().chr == cur_.chr)) {
             runs.push_back(Run{QString(), cur_.chr, cur_.link, -1});
         }
         QString& target = runs.back().text;
@@ -894,10 +1026,44 @@ private:
 
     // ---- paragraphs and tables
 
+    // Groups the reader cannot show but must give back (footnotes,
+    // comments): kept in the paragraph where they stand. A run with text
+    // shows it and is written back as the group.
+    void keepInline(QByteArray group, const QString& shownText) {
+        model_.keptInline.push_back(std::move(group));
+        Run run;
+        run.text = shownText.isEmpty() ? QString(QChar::ObjectReplacementCharacter) : shownText;
+        run.chr = cur_.chr;
+        run.field = cur_.link;
+        run.kept = static_cast<int>(model_.keptInline.size() - 1);
+        para_.runs.push_back(std::move(run));
+    }
+
+    // The paragraph's own state as it ends, and its number in the lists.
+    void settleParagraph(bool inTable) {
+        para_.para = cur_.para;
+        para_.para.inTable = para_.para.inTable || inTable;
+        if (pageBreakPending_) {
+            para_.para.pageBreakBefore = true;
+            pageBreakPending_ = false;
+        }
+        para_.number = numbering_.next(model_, para_.para);
+    }
+
+    // \page ends the paragraph it is in (not an empty one: LibreOffice does
+    // not make one) and puts the next on a new page.
+    void pageBreak() {
+        if (cur_.dest != Dest::Normal)
+            return;
+        if (!para_.runs.empty() || para_.hasMarker)
+            breakParagraph();
+        pageBreakPending_ = true;
+    }
+
     void breakParagraph() {
         if (cur_.dest != Dest::Normal)
             return;
-        para_.para = cur_.para;
+        settleParagraph(false);
         if (para_.para.inTable) {
             cell_.paragraphs.push_back(std::move(para_));
             cellOpen_ = true;
@@ -921,15 +1087,13 @@ private:
         model_.blocks.clear();
     }
 
+    // "text\par\cell" is a cell of two paragraphs, the last empty, as
+    // LibreOffice reads it.
     void finishCell() {
         if (cur_.dest != Dest::Normal)
             return;
-        para_.para = cur_.para;
-        para_.para.inTable = true;
-        // "text\par\cell" (pandoc, LibreOffice) ends the cell, not another paragraph.
-        if (!para_.empty() || para_.hasMarker || cell_.paragraphs.empty()) {
-            cell_.paragraphs.push_back(std::move(para_));
-        }
+        settleParagraph(true);
+        cell_.paragraphs.push_back(std::move(para_));
         para_ = Paragraph();
         cells_.push_back(std::move(cell_));
         cell_ = Cell();
@@ -949,6 +1113,7 @@ private:
         Row row;
         row.cells = std::move(cells_);
         row.cellRight = cellRight_;
+        row.cellMerge = cellMerge_;
         cells_.clear();
         if (model_.blocks.empty() || !model_.blocks.back().isTable) {
             Block block;
@@ -964,6 +1129,7 @@ private:
             if (para_.para.inTable) {
                 finishCell();
             } else {
+                settleParagraph(false);
                 finishRow();
                 Block block;
                 block.paragraph = std::move(para_);
@@ -989,6 +1155,8 @@ private:
             return;
         Font font;
         font.codepage = fontCpg_ > 0 ? fontCpg_ : codepageForCharset(fontCharset_);
+        font.family = fontFamily_;
+        font.charset = fontCharset_;
         const int cp = font.codepage != 0 ? font.codepage : model_.documentCodepage;
         QString name = std::move(fontNameText_);
         fontNameText_.clear();
@@ -1020,14 +1188,24 @@ private:
 
     void resolveLists() {
         model_.lists.clear();
-        for (const auto& [ls, listId] : overrides_) {
-            ListLevels levels;
-            levels.overrideNumber = ls;
+        for (const Override& entry : overrides_) {
+            ListLevels list;
+            list.overrideNumber = entry.ls;
+            list.listId = entry.listId;
             for (const auto& def : listDefs_) {
-                if (def.first == listId)
-                    levels.levels = def.second;
+                if (def.first == entry.listId)
+                    list.levels = def.second;
             }
-            model_.lists.push_back(std::move(levels));
+            for (std::size_t k = 0; k < entry.levels.size(); ++k) {
+                if (!entry.levels[k].restart)
+                    continue;
+                if (list.levels.size() <= k)
+                    list.levels.resize(k + 1);
+                list.levels[k].restart = true;
+                if (entry.levels[k].start >= 0)
+                    list.levels[k].start = entry.levels[k].start;
+            }
+            model_.lists.push_back(std::move(list));
         }
     }
 
@@ -1041,6 +1219,8 @@ private:
         const bool starred = star_;
         star_ = false;
         if (ignoring())
+            return;
+        if (overflow_ > 0 && !deepWord(word, starred))
             return;
         if (cur_.dest == Dest::Upr) {
             if (word == Word::Ud)
@@ -1057,7 +1237,7 @@ private:
         }
         switch (cur_.dest) {
             case Dest::FontTable:
-                fontTableWord(word, param);
+                fontTableWord(name, word, param);
                 return;
             case Dest::ColorTable:
                 colorTableWord(word, param);
@@ -1090,6 +1270,16 @@ private:
             return;
         }
         textWord(word, param);
+    }
+
+    // Past the depth limit: a destination's group is skipped, words that
+    // would change the state for good are passed over, text is kept.
+    bool deepWord(Word word, bool starred) {
+        if (starred || opensDestination(word)) {
+            overflowSkip_ = overflow_;
+            return false;
+        }
+        return !changesStateForGood(word);
     }
 
     // The document's code page and default font.
@@ -1148,6 +1338,12 @@ private:
             case Word::SkipDest:
                 enterDestination(Dest::Skip);
                 break;
+            case Word::KeptInline:
+                // Footnotes and comments: not shown, written back where they stand.
+                if (cur_.dest == Dest::Normal)
+                    cur_.owner = Owner::KeptInline;
+                enterDestination(Dest::Skip);
+                break;
             case Word::Picture:
                 model_.pictures.emplace_back();
                 cur_.picture = static_cast<int>(model_.pictures.size() - 1);
@@ -1198,8 +1394,15 @@ private:
                 enterDestination(Dest::Marker);
                 break;
             case Word::Pn:
+                // Each \pn group says all of the paragraph's numbering.
                 cur_.owner = Owner::Pn;
                 cur_.para.pnKind = ListKind::Decimal;
+                cur_.para.pnStart = 1;
+                cur_.para.pnLevel = 0;
+                cur_.para.pnContinues = false;
+                cur_.para.pnFont = -1;
+                cur_.para.pnBefore.clear();
+                cur_.para.pnAfter.clear();
                 enterDestination(Dest::Pn);
                 break;
             case Word::Upr:
@@ -1327,6 +1530,9 @@ private:
             case Word::InTable:
                 cur_.para.inTable = on;
                 break;
+            case Word::PageBreakBefore:
+                cur_.para.pageBreakBefore = on;
+                break;
             case Word::ListOverride:
                 cur_.para.listOverride = std::max(param, 0);
                 break;
@@ -1343,11 +1549,13 @@ private:
     void textWord(Word word, int param) {
         switch (word) {
             case Word::Par:
-            case Word::Page:
             case Word::Sect:
                 if (cur_.dest == Dest::Marker)
                     break;
                 breakParagraph();
+                break;
+            case Word::Page:
+                pageBreak();
                 break;
             case Word::NestCell:
                 breakParagraph();
@@ -1366,10 +1574,27 @@ private:
                 break;
             case Word::RowDefaults:
                 cellRight_.clear();
+                cellMerge_.clear();
+                nextCellMerge_ = kMergeNone;
+                break;
+            case Word::CellMergeFirst:
+                nextCellMerge_ |= kMergeFirst;
+                break;
+            case Word::CellMergeAcross:
+                nextCellMerge_ |= kMergeAcross;
+                break;
+            case Word::CellMergeDownFirst:
+                nextCellMerge_ |= kMergeDownFirst;
+                break;
+            case Word::CellMergeDown:
+                nextCellMerge_ |= kMergeDown;
                 break;
             case Word::CellX:
-                if (cellRight_.size() < 64)
+                if (cellRight_.size() < 64) {
                     cellRight_.push_back(twips(param));
+                    cellMerge_.push_back(nextCellMerge_);
+                }
+                nextCellMerge_ = kMergeNone;
                 break;
             case Word::EmDash:
                 appendChar(0x2014);
@@ -1408,7 +1633,17 @@ private:
                 appendChar(0x200C);
                 break;
             case Word::FootnoteNumber:
-                appendText(QString::number(++footnotes_));
+                // The automatic number shows; the word goes back as it was.
+                if (cur_.dest == Dest::Normal) {
+                    flush();
+                    keepInline("\\chftn ", QString::number(++footnotes_));
+                } else {
+                    appendText(QString::number(++footnotes_));
+                }
+                break;
+            case Word::CommentMark:
+                if (cur_.dest == Dest::Normal)
+                    keepInline("\\chatn ", {});
                 break;
             case Word::Unicode: {
                 const int code = std::clamp(param, -32768, 65535);
@@ -1437,29 +1672,52 @@ private:
 
     void listOverrideWord(Word word, int param) {
         if (word == Word::ListOverrideEntry)
-            overrides_.emplace_back(0, 0);
+            overrides_.emplace_back();
         if (overrides_.empty())
             return;
-        if (word == Word::ListId)
-            overrides_.back().second = param;
-        if (word == Word::ListOverride)
-            overrides_.back().first = param;
+        Override& entry = overrides_.back();
+        switch (word) {
+            case Word::ListId:
+                entry.listId = param;
+                break;
+            case Word::ListOverride:
+                entry.ls = std::max(param, 0);
+                break;
+            case Word::LfoLevel:
+                if (entry.levels.size() < 9)
+                    entry.levels.emplace_back();
+                break;
+            case Word::ListOverrideStartAt:
+                if (!entry.levels.empty())
+                    entry.levels.back().restart = true;
+                break;
+            case Word::LevelStartAt:
+                if (!entry.levels.empty())
+                    entry.levels.back().start = std::clamp(param, 0, 32767);
+                break;
+            default:
+                break;
+        }
     }
 
     static int twips(int value) { return std::clamp(value, -31680, 31680); }
 
-    void fontTableWord(Word word, int param) {
+    void fontTableWord(std::string_view name, Word word, int param) {
         switch (word) {
             case Word::Font:
                 commitFont();
                 fontNumber_ = param;
                 fontCharset_ = -1;
                 fontCpg_ = 0;
+                fontFamily_.clear();
                 fontName_.clear();
                 fontNameText_.clear();
                 break;
             case Word::Charset:
                 fontCharset_ = param;
+                break;
+            case Word::FontFamily:
+                fontFamily_ = QByteArray(name.data(), static_cast<qsizetype>(name.size()));
                 break;
             case Word::Unicode: {
                 // Names outside the font's code page: bytes so far, then the character.
@@ -1553,6 +1811,10 @@ private:
                 if (!listDefs_.empty() && !listDefs_.back().second.empty())
                     listDefs_.back().second.back().start = std::clamp(param, 0, 32767);
                 break;
+            case Word::Font:
+                if (!listDefs_.empty() && !listDefs_.back().second.empty())
+                    listDefs_.back().second.back().font = param;
+                break;
             case Word::LevelText:
                 numberText_.clear();
                 cur_.owner = Owner::LevelText;
@@ -1595,6 +1857,15 @@ private:
             case Word::PnStart:
                 cur_.para.pnStart = std::max(param, 0);
                 break;
+            case Word::PnLevel:
+                cur_.para.pnLevel = std::clamp(param, 1, 9);
+                break;
+            case Word::PnContinues:
+                cur_.para.pnContinues = true;
+                break;
+            case Word::PnFont:
+                cur_.para.pnFont = param;
+                break;
             case Word::PnTextBefore:
             case Word::PnTextAfter:
                 numberText_.clear();
@@ -1612,8 +1883,10 @@ private:
     const BlockSink* sink_;
     bool done_ = false;
     bool star_ = false;
-    int skip_ = 0;  // \uN fallback characters still to drop
-    int overflow_ = 0;
+    int skip_ = 0;          // \uN fallback characters still to drop
+    int overflow_ = 0;      // groups opened past the depth limit
+    int overflowSkip_ = 0;  // of those, the one whose destination is skipped (0 none)
+    bool pageBreakPending_ = false;
     int nibble_ = -1;
     int footnotes_ = 0;
     TabKind tabKind_ = TabKind::Left;  // of the next \tx
@@ -1630,18 +1903,32 @@ private:
     bool cellOpen_ = false;
     std::vector<Cell> cells_;
     std::vector<int> cellRight_;
+    std::vector<std::uint8_t> cellMerge_;
+    std::uint8_t nextCellMerge_ = kMergeNone;
+    ListNumbering numbering_;
 
     int fontNumber_ = -1;
     int fontCharset_ = -1;
     int fontCpg_ = 0;
     QByteArray fontName_;
+    QByteArray fontFamily_;
     QString fontNameText_;
     bool colorSet_ = false;
     int red_ = 0, green_ = 0, blue_ = 0;
 
     std::vector<std::pair<int, std::vector<ListLevel>>> listDefs_;  // listid, levels
-    QString numberText_;                          // \leveltext, \pntxtb or \pntxta being read
-    std::vector<std::pair<int, int>> overrides_;  // ls, listid
+    QString numberText_;  // \leveltext, \pntxtb or \pntxta being read
+    // An entry of the override table and its levels' restarts.
+    struct Override {
+        int ls = 0;
+        int listId = 0;
+        struct Level {
+            bool restart = false;
+            int start = -1;
+        };
+        std::vector<Level> levels;
+    };
+    std::vector<Override> overrides_;
 };
 
 }  // namespace
@@ -1668,27 +1955,14 @@ const QColor* Model::color(int index) const {
     return colors[index].isValid() ? &colors[index] : nullptr;
 }
 
-const ListLevel* Model::listLevel(const ParaState& para) const {
-    if (para.listOverride <= 0)
+const ListLevels* Model::listOverride(const ParaState& para) const {
+    if (para.listOverride < 0)
         return nullptr;
     for (const ListLevels& list : lists) {
-        if (list.overrideNumber == para.listOverride) {
-            if (static_cast<std::size_t>(para.listLevel) < list.levels.size())
-                return &list.levels[para.listLevel];
-            return nullptr;
-        }
+        if (list.overrideNumber == para.listOverride)
+            return &list;
     }
     return nullptr;
-}
-
-ListKind Model::listKind(const ParaState& para) const {
-    if (const ListLevel* level = listLevel(para))
-        return level->kind;
-    for (const ListLevels& list : lists) {
-        if (para.listOverride > 0 && list.overrideNumber == para.listOverride)
-            return ListKind::Decimal;
-    }
-    return para.pnKind;
 }
 
 bool looksLikeRtf(const QByteArray& bytes) {

@@ -19,6 +19,7 @@
 
 #include "richtext/Rtf.h"
 #include "richtext/rtf/RtfFormats.h"
+#include "richtext/rtf/RtfModel.h"
 #include "store/Windows1252.h"
 
 namespace vantor::richtext {
@@ -104,16 +105,54 @@ const char* pnWordFor(QTextListFormat::Style style) {
     }
 }
 
+bool isBulletStyle(QTextListFormat::Style style) {
+    return style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle ||
+           style == QTextListFormat::ListSquare;
+}
+
+// The bullet as Unicode: any reader draws it without a symbol font.
+const char* bulletGlyph(QTextListFormat::Style style) {
+    switch (style) {
+        case QTextListFormat::ListCircle:
+            return "\\u9702?";  // U+25E6 white bullet
+        case QTextListFormat::ListSquare:
+            return "\\u9642?";  // U+25AA black small square
+        default:
+            return "\\u8226?";  // U+2022 bullet
+    }
+}
+
+rtf::ListKind kindFor(QTextListFormat::Style style) {
+    switch (style) {
+        case QTextListFormat::ListLowerAlpha:
+            return rtf::ListKind::LowerAlpha;
+        case QTextListFormat::ListUpperAlpha:
+            return rtf::ListKind::UpperAlpha;
+        case QTextListFormat::ListLowerRoman:
+            return rtf::ListKind::LowerRoman;
+        case QTextListFormat::ListUpperRoman:
+            return rtf::ListKind::UpperRoman;
+        default:
+            return isBulletStyle(style) ? rtf::ListKind::Bullet : rtf::ListKind::Decimal;
+    }
+}
+
 class Writer {
 public:
     explicit Writer(const QTextDocument& document) : document_(document) {}
 
     QByteArray write() {
         writeFrame(document_.rootFrame());
+        const QVariantMap fontTable =
+            document_.rootFrame()->frameFormat().property(rtf::kFontTable).toMap();
         QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\uc1";
         out += "{\\fonttbl";
         for (std::size_t i = 0; i < fonts_.size(); ++i) {
-            out += "{\\f" + QByteArray::number(qsizetype(i)) + "\\fnil\\fcharset0 ";
+            // Family and character set as read: a symbol font's text stays symbols.
+            QByteArray words = fontTable.value(fonts_[i]).toByteArray();
+            if (words.isEmpty())
+                words = "\\fnil\\fcharset0";
+            out += "{\\f" + QByteArray::number(qsizetype(i)) + words + ' ';
             appendEscaped(out, fonts_[i]);
             out += ";}";
         }
@@ -152,14 +191,34 @@ private:
             }
             const QTextBlock block = it.currentBlock();
             const bool last = i + 1 == items.size();
+            if (i == 0 && !last && block.length() <= 1 &&
+                block.blockFormat().boolProperty(rtf::kLeadingBlock) &&
+                qobject_cast<QTextTable*>(items[1].currentFrame()) != nullptr) {
+                continue;  // Qt's paragraph before a table that starts the document
+            }
+            if (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                body_ += "\\page\r\n";
             writeParagraph(block, false);
             // The last paragraph needs no mark, unless it is empty: a reader
             // would not see it otherwise.
-            if (!last || (block.length() <= 1 && items.size() > 1))
+            if (!last || (block.length() <= 1 && items.size() > 1)) {
+                endVerticalShift();
                 body_ += "\\par\r\n";
+            }
         }
     }
 
+    // Superscript left on across a paragraph mark makes LibreOffice drop
+    // the paragraph after it; it ends before every mark.
+    void endVerticalShift() {
+        if (style_.vertical == 0)
+            return;
+        body_ += "\\nosupersub ";
+        style_.vertical = 0;
+    }
+
+    // Every row has as many \\cell as \\cellx; merged cells say so
+    // (\\clmgf, \\clmrg, \\clvmgf, \\clvmrg) and a covered cell is empty.
     void writeTable(QTextTable* table) {
         const int columns = table->columns();
         std::vector<int> rights;
@@ -172,24 +231,19 @@ private:
                 fixed ? std::max(1, toTwips(widths[c].rawValue())) : kDefaultTableWidth / columns;
             rights.push_back(right);
         }
+        const TableShape shape(*table);
         for (int r = 0; r < table->rows(); ++r) {
+            const int cells = shape.cellsOf(r, columns);
+            const std::vector<int> rowRights = shape.rightsOf(r, cells, rights);
             body_ += "\\trowd\\trgaph108";
-            for (const int x : rights)
-                body_ += "\\cellx" + QByteArray::number(x);
+            for (int c = 0; c < cells; ++c)
+                body_ += mergeWords(table->cellAt(r, c), r, c) + "\\cellx" +
+                         QByteArray::number(rowRights[c]);
             body_ += "\r\n";
-            for (int c = 0; c < columns; ++c) {
+            for (int c = 0; c < cells; ++c) {
                 const QTextTableCell cell = table->cellAt(r, c);
-                if (cell.row() != r || cell.column() != c)
-                    continue;  // covered by a span
-                bool first = true;
-                for (auto it = cell.begin(); !it.atEnd(); ++it) {
-                    if (it.currentFrame() != nullptr)
-                        continue;  // nested tables are flattened
-                    if (!first)
-                        body_ += "\\par\r\n";
-                    first = false;
-                    writeParagraph(it.currentBlock(), true);
-                }
+                if (cell.row() == r && cell.column() == c)
+                    writeCell(cell);
                 body_ += "\\cell ";
             }
             body_ += "\\row\r\n";
@@ -198,6 +252,78 @@ private:
         style_ = RunStyle();
         forcePlain_ = true;
     }
+
+    void writeCell(const QTextTableCell& cell) {
+        bool first = true;
+        for (auto it = cell.begin(); !it.atEnd(); ++it) {
+            if (it.currentFrame() != nullptr)
+                continue;  // nested tables are flattened
+            if (!first) {
+                endVerticalShift();
+                body_ += "\\par\r\n";
+            }
+            first = false;
+            writeParagraph(it.currentBlock(), true);
+        }
+        endVerticalShift();
+    }
+
+    static QByteArray mergeWords(const QTextTableCell& cell, int row, int column) {
+        QByteArray words;
+        if (cell.columnSpan() > 1)
+            words += cell.column() == column ? "\\clmgf" : "\\clmrg";
+        if (cell.rowSpan() > 1)
+            words += cell.row() == row ? "\\clvmgf" : "\\clvmrg";
+        return words;
+    }
+
+    // The rows as read, while the table still has their number and columns:
+    // a row shorter than the table keeps its cells, and each row its edges.
+    class TableShape {
+    public:
+        explicit TableShape(const QTextTable& table) : table_(table) {
+            const QTextTableFormat format = table.format();
+            cells_ = format.property(rtf::kTableRowCells).toList();
+            rights_ = format.property(rtf::kTableRowRights).toList();
+            if (cells_.size() != table.rows() || rights_.size() != table.rows()) {
+                cells_.clear();
+                rights_.clear();
+            }
+        }
+
+        // Cells past the row's own, added to square the table, go only
+        // while they are empty and not merged.
+        int cellsOf(int row, int columns) const {
+            if (cells_.isEmpty())
+                return columns;
+            int cells = std::clamp(cells_[row].toInt(), 1, columns);
+            for (int c = columns - 1; c >= cells; --c) {
+                const QTextTableCell cell = table_.cellAt(row, c);
+                if (cell.columnSpan() > 1 || cell.rowSpan() > 1 ||
+                    cell.firstPosition() != cell.lastPosition()) {
+                    return c + 1;
+                }
+            }
+            return cells;
+        }
+
+        std::vector<int> rightsOf(int row, int cells, const std::vector<int>& columns) const {
+            std::vector<int> rights(columns.begin(), columns.begin() + cells);
+            if (rights_.isEmpty())
+                return rights;
+            const QVariantList kept = rights_[row].toList();
+            if (kept.size() != cells)
+                return rights;
+            for (int c = 0; c < cells; ++c)
+                rights[c] = kept[c].toInt();
+            return rights;
+        }
+
+    private:
+        const QTextTable& table_;
+        QVariantList cells_;
+        QVariantList rights_;
+    };
 
     void writeParagraph(const QTextBlock& block, bool inTable) {
         QByteArray props = "\\pard";
@@ -260,28 +386,31 @@ private:
         writeRuns(block);
     }
 
-    // The number as the reader of \\pntext or \\listtext shows it.
+    // The number as the reader of \\pntext or \\listtext shows it, counted
+    // as the list table makes other readers count: the levels of one \\ls
+    // share the counts, and a deeper level starts again after a shallower item.
     void writeListMarker(const QTextBlock& block, QTextList* list) {
         ListGroup& group = groups_[listNumber(list)];
         const int level = levelOf(list);
         group.counters[level] = list->itemNumber(block) + startOf(list);
         std::fill(group.counters.begin() + level + 1, group.counters.end(), 0);
-        QString marker;
+        body_ += "{\\pntext ";
         if (isBullet(list)) {
-            marker = QString(QChar(0x2022));
+            body_ += bulletGlyph(list->format().style());
         } else {
+            QString marker;
             for (const QChar c : levelText(list)) {
                 if (c.unicode() >= 9) {
                     marker += c;
                     continue;
                 }
                 const int at = c.unicode();
-                QTextList* owner = group.levels[at] != nullptr ? group.levels[at] : list;
-                marker += numberText(std::max(group.counters[at], 1), owner->format().style());
+                const QTextList* owner = group.levels[at] != nullptr ? group.levels[at] : list;
+                const int value = group.counters[at] > 0 ? group.counters[at] : startOf(owner);
+                marker += rtf::formatListNumber(value, kindFor(owner->format().style()));
             }
+            appendEscaped(body_, marker);
         }
-        body_ += "{\\pntext ";
-        appendEscaped(body_, marker);
         body_ += "\\tab}";
     }
 
@@ -299,11 +428,18 @@ private:
             }
             writeStyle(styleFor(format));
             if (format.objectType() == rtf::kHiddenTextObject) {
+                const QByteArray raw = format.property(rtf::kRawGroup).toByteArray();
                 for (qsizetype i = 0; i < fragment.text().size(); ++i) {
+                    if (!raw.isEmpty()) {
+                        body_ += raw;  // a footnote or comment, as read
+                        continue;
+                    }
                     body_ += "{\\v ";
                     appendEscaped(body_, format.property(rtf::kHiddenText).toString());
                     body_ += '}';
                 }
+            } else if (format.hasProperty(rtf::kRawText)) {
+                writeKeptText(fragment.text(), format);
             } else if (format.isImageFormat()) {
                 for (qsizetype i = 0; i < fragment.text().size(); ++i) {
                     writePicture(format.toImageFormat());
@@ -313,6 +449,18 @@ private:
             }
         }
         closeField();
+    }
+
+    // A footnote's automatic number goes back as the word that makes it;
+    // anything typed onto it stays text.
+    void writeKeptText(const QString& text, const QTextCharFormat& format) {
+        const QString kept = format.property(rtf::kRawText).toString();
+        if (!kept.isEmpty() && text.startsWith(kept)) {
+            body_ += format.property(rtf::kRawGroup).toByteArray();
+            appendEscaped(body_, QStringView(text).sliced(kept.size()));
+        } else {
+            appendEscaped(body_, text);
+        }
     }
 
     // ---- links and fields
@@ -451,7 +599,7 @@ private:
         return std::clamp(list->format().indent() - 1, 0, 8);
     }
 
-    static bool isBullet(const QTextList* list) { return nfcFor(list->format().style()) == 23; }
+    static bool isBullet(const QTextList* list) { return isBulletStyle(list->format().style()); }
 
     static int startOf(const QTextList* list) {
         const QVariant start = list->format().property(rtf::kListStart);
@@ -470,40 +618,12 @@ private:
         return format.numberPrefix() + QChar(char16_t(levelOf(list))) + suffix;
     }
 
-    static QString numberText(int n, QTextListFormat::Style style) {
-        switch (style) {
-            case QTextListFormat::ListLowerAlpha:
-            case QTextListFormat::ListUpperAlpha: {
-                QString letters;
-                for (int k = n; k > 0; k = (k - 1) / 26)
-                    letters.prepend(QChar(u'a' + (k - 1) % 26));
-                return style == QTextListFormat::ListUpperAlpha ? letters.toUpper() : letters;
-            }
-            case QTextListFormat::ListLowerRoman:
-            case QTextListFormat::ListUpperRoman: {
-                static const std::pair<int, const char*> kRoman[] = {
-                    {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"},
-                    {90, "xc"},  {50, "l"},   {40, "xl"}, {10, "x"},   {9, "ix"},
-                    {5, "v"},    {4, "iv"},   {1, "i"}};
-                QString roman;
-                int rest = std::min(n, 3999);
-                for (const auto& [value, digits] : kRoman) {
-                    for (; rest >= value; rest -= value)
-                        roman += QLatin1StringView(digits);
-                }
-                return style == QTextListFormat::ListUpperRoman ? roman.toUpper() : roman;
-            }
-            default:
-                return QString::number(n);
-        }
-    }
-
     QByteArray pnGroup(const QTextList* list) const {
         QByteArray pn = "{\\*\\pn";
         pn += pnWordFor(list->format().style());
         pn += "\\pnindent0";
         if (isBullet(list))
-            return pn + "{\\pntxtb\\u8226?}}";
+            return pn + "{\\pntxtb " + bulletGlyph(list->format().style()) + "}}";
         pn += "\\pnstart" + QByteArray::number(startOf(list));
         const QTextListFormat format = list->format();
         if (!format.numberPrefix().isEmpty()) {
@@ -519,14 +639,15 @@ private:
         return pn + "}}";
     }
 
-    // The list's index in groups_.
+    // The list's index in groups_. Every level of a list of the file, and
+    // every run of a level that started again, shares its list's group.
     int listNumber(QTextList* list) {
         if (const auto found = listNumbers_.find(list); found != listNumbers_.end())
             return found->second;
         const int fileGroup = list->format().property(rtf::kListGroup).toInt();
         int number = -1;
         for (std::size_t i = 0; fileGroup > 0 && i < groups_.size(); ++i) {
-            if (groups_[i].fileGroup == fileGroup && groups_[i].levels[levelOf(list)] == nullptr)
+            if (groups_[i].fileGroup == fileGroup)
                 number = static_cast<int>(i);
         }
         if (number < 0) {
@@ -534,7 +655,8 @@ private:
             groups_.back().fileGroup = fileGroup;
             number = static_cast<int>(groups_.size() - 1);
         }
-        groups_[number].levels[levelOf(list)] = list;
+        if (groups_[number].levels[levelOf(list)] == nullptr)
+            groups_[number].levels[levelOf(list)] = list;
         listNumbers_.emplace(list, number);
         return number;
     }
@@ -575,7 +697,8 @@ private:
                          QByteArray::number(nfc) + "\\leveljc0\\levelfollow0\\levelstartat" +
                          QByteArray::number(list != nullptr ? startOf(list) : 1);
                 if (nfc == 23) {
-                    table += "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}";
+                    table += QByteArray("{\\leveltext\\'01") +
+                             bulletGlyph(shown->format().style()) + ";}{\\levelnumbers;}";
                 } else if (list != nullptr) {
                     table += levelTextGroup(levelText(list));
                 } else {

@@ -90,6 +90,7 @@ private slots:
     void textLimit_cutsTypingAndPasting();
     void typingAndCurrentAttributes();
     void selectionLengthHint();
+    void footnoteMark_hoverShowsTheFootnote();
     void popupMenu_extendersRunInOrder();
 
 private:
@@ -468,6 +469,22 @@ void NotesEditTest::selectionLengthHint() {
     edit_->moveCursor(QTextCursor::End);
     QCOMPARE(edit_->selectionLengthHint(), QString());
     QCOMPARE(edit_->toolTip(), QString());
+}
+
+void NotesEditTest::footnoteMark_hoverShowsTheFootnote() {
+    readRtf(R"({\rtf1\ansi Claim filed{\super\chftn}{\footnote\pard{\super\chftn} See the)"
+            R"( court file.} on time.\par})",
+            *edit_->document());
+    // The footnote itself is an object of no size after its mark.
+    QCOMPARE(edit_->toPlainText(), "Claim filed1\uFFFC on time.");
+    const auto pointOver = [&](int position) {
+        QTextCursor cursor(edit_->document());
+        cursor.setPosition(position);
+        return edit_->cursorRect(cursor).center() + QPoint(2, 0);
+    };
+    const int mark = int(edit_->toPlainText().indexOf(u'1'));
+    QVERIFY(edit_->footnoteAtPoint(pointOver(mark)).contains("See the court file."));
+    QCOMPARE(edit_->footnoteAtPoint(pointOver(2)), QString());
 }
 
 void NotesEditTest::popupMenu_extendersRunInOrder() {

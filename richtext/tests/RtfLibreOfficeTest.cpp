@@ -2,7 +2,8 @@
 // sample is loaded, saved by our writer and converted to text by a headless
 // LibreOffice; its text must agree with LibreOffice's reading of the
 // original (the samples' expected text) on at least 95% of the words, and a
-// numbered list must come back numbered. Skipped when LibreOffice is absent.
+// numbered list must come back numbered; each small fixture of one construct
+// must read as it means. Skipped when LibreOffice is absent.
 
 #include <gtest/gtest.h>
 
@@ -89,8 +90,7 @@ TEST(RtfLibreOfficeTest, readsWhatWeWriteAsItReadsTheOriginal) {
     if (!office.present())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed; install libreoffice-writer-nogui";
     const QString samples = samplesFolder();
-    if (samples.isEmpty())
-        GTEST_SKIP() << "shared RTF samples not present";
+    VANTOR_REQUIRE_RTF_SAMPLES(samples);
     QTemporaryDir out;
     QStringList names;
     for (const QString& name :
@@ -157,6 +157,87 @@ TEST(RtfLibreOfficeTest, listsComeBackNumberedOfTheSameKind) {
         for (const QString& got : lines)
             found = found || got.simplified() == QString::fromUtf8(line);
         EXPECT_TRUE(found) << line << "\n" << lines.join(u'\n').toStdString();
+    }
+}
+
+// The normalised meaning of a text: cells on lines of their own, spaces
+// and empty lines left out, a symbol font's characters as their bytes and
+// any bullet as U+2022.
+QStringList meaning(const QString& text) {
+    static const QRegularExpression bullet(QStringLiteral("^[\\x{2022}\\x{25E6}\\x{25AA}] "));
+    QStringList lines;
+    for (QString line : QString(text).replace(u'\t', u'\n').split(u'\n')) {
+        for (QChar& c : line) {
+            if (c.unicode() >= 0xF020 && c.unicode() <= 0xF0FF)
+                c = QChar(c.unicode() - 0xF000);
+        }
+        line = line.simplified().replace(bullet, QStringLiteral("\u2022 "));
+        if (!line.isEmpty())
+            lines << line;
+    }
+    return lines;
+}
+
+QStringList linesOf(const QString& text) {
+    QStringList lines = text.split(u'\n');
+    for (QString& line : lines)
+        line = line.simplified();
+    return lines;
+}
+
+// How much of each structure LibreOffice builds: paragraphs, rows, cells,
+// merged cells, page breaks.
+QString structureOf(const QString& html) {
+    QStringList counts;
+    for (const char* mark :
+         {"<p", "<tr", "<td", "colspan=", "rowspan=", "page-break-before: always", "<br"})
+        counts << QStringLiteral("%1 %2")
+                      .arg(QLatin1StringView(mark))
+                      .arg(html.count(QLatin1StringView(mark)));
+    return counts.join(u", ");
+}
+
+// Each construct a save must keep reads in LibreOffice, from what we wrote,
+// as the fixture means and as LibreOffice reads the file itself, with the
+// same tables, merged cells and page breaks. Two fixtures LibreOffice
+// misreads in the original (old-style outline numbering, superscript left
+// on across a paragraph mark) are held to their meaning alone.
+TEST(RtfLibreOfficeTest, readsOurRoundTripOfEachFixtureAsMeant) {
+    LibreOffice office;
+    if (!office.present())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed; install libreoffice-writer-nogui";
+    const QStringList names = test::fidelityNames();
+    QTemporaryDir text;
+    QTemporaryDir html;
+    for (const QString& name : names) {
+        const QByteArray original = test::fidelityFile(name);
+        QTextDocument document;
+        readRtf(original, document);
+        const QByteArray ours = writeRtf(document);
+        for (const QTemporaryDir* dir : {&text, &html}) {
+            QFile file(dir->filePath("orig_" + name + ".rtf"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(original);
+            QFile saved(dir->filePath("ours_" + name + ".rtf"));
+            ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
+            saved.write(ours);
+        }
+    }
+    ASSERT_TRUE(office.toText(text.path()));
+    ASSERT_TRUE(office.toText(html.path(), true));
+    const QStringList misreadOriginals = {"pn_outline_levels", "superscript_across_par"};
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QString ours = textOf(text.filePath("ours_" + name + ".txt"));
+        const QString theirs = textOf(text.filePath("orig_" + name + ".txt"));
+        EXPECT_EQ(meaning(ours).join(u'\n').toStdString(),
+                  meaning(test::fidelityExpectedText(name)).join(u'\n').toStdString());
+        if (misreadOriginals.contains(name))
+            continue;
+        EXPECT_EQ(linesOf(ours).join(u'\n').toStdString(),
+                  linesOf(theirs).join(u'\n').toStdString());
+        EXPECT_EQ(structureOf(textOf(html.filePath("ours_" + name + ".html"))).toStdString(),
+                  structureOf(textOf(html.filePath("orig_" + name + ".html"))).toStdString());
     }
 }
 

@@ -335,8 +335,9 @@ TEST(RtfReaderTest, survivesBrokenInput) {
          "x\n"},
         {"huge_numbers", "{\\rtf1\\fs99999999999999\\uc99999999999\\u65 ab\\f-5 c}", "A\n"},
         {"unknown_words", "{\\rtf1\\frobnicate12 visible\\zz}", "visible\n"},
-        {"deep_nesting", deep.c_str(), "start end\n"},
-        {"never_closed", manyUnclosed.c_str(), "start\n"},
+        // Past the depth limit text is still read.
+        {"deep_nesting", deep.c_str(), "startdeep end\n"},
+        {"never_closed", manyUnclosed.c_str(), "startx\n"},
     };
     for (const TextCase& c : cases) {
         QElapsedTimer timer;

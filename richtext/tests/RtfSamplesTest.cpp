@@ -30,8 +30,7 @@ QStringList sampleFiles(const QString& folder) {
 
 TEST(RtfSamplesTest, textAgreesWithLibreOfficeOnNearlyAllSamples) {
     const QString folder = samplesFolder();
-    if (folder.isEmpty())
-        GTEST_SKIP() << "shared RTF samples not present";
+    VANTOR_REQUIRE_RTF_SAMPLES(folder);
     int compared = 0;
     int agreeing = 0;
     for (const QString& name : sampleFiles(folder)) {
@@ -59,8 +58,7 @@ TEST(RtfSamplesTest, textAgreesWithLibreOfficeOnNearlyAllSamples) {
 
 TEST(RtfSamplesTest, everySampleLoadsAndRoundTrips) {
     const QString folder = samplesFolder();
-    if (folder.isEmpty())
-        GTEST_SKIP() << "shared RTF samples not present";
+    VANTOR_REQUIRE_RTF_SAMPLES(folder);
     for (const QString& name : sampleFiles(folder)) {
         const QByteArray original = readAll(folder + "/files/" + name);
         QTextDocument first;

@@ -32,6 +32,34 @@ QString samplesFolder() {
     return QDir(folder).exists(QStringLiteral("files")) ? folder : QString();
 }
 
+QString fidelityFolder() {
+    return QStringLiteral(VANTOR_RTF_TEST_DATA "/fidelity");
+}
+
+QStringList fidelityNames() {
+    QStringList names;
+    for (const QString& file :
+         QDir(fidelityFolder() + "/files").entryList({"*.rtf"}, QDir::Files, QDir::Name))
+        names << file.chopped(4);
+    if (names.isEmpty())
+        ADD_FAILURE() << "no fidelity fixtures in " << fidelityFolder().toStdString();
+    return names;
+}
+
+QByteArray fidelityFile(const QString& name) {
+    QFile file(fidelityFolder() + "/files/" + name + ".rtf");
+    if (!file.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "missing fixture " << name.toStdString();
+    return file.readAll();
+}
+
+QString fidelityExpectedText(const QString& name) {
+    QFile file(fidelityFolder() + "/expected-text/" + name + ".txt");
+    if (!file.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "missing expected text of " << name.toStdString();
+    return QString::fromUtf8(file.readAll());
+}
+
 namespace {
 
 QString describeFormat(const QTextCharFormat& f) {
