@@ -359,10 +359,10 @@ void AdminTest::resets_neverFollowALinkNorWriteUnderAnotherHolder() {
         fs::remove(folder() / files.back());
         fs::create_symlink(victim, folder() / files.back());
         app::resetDataFiles(app::ResetAction(action), folder());
-        QCOMPARE(bytesOf(victim), std::string("outside"));
+        QCOMPARE(fileBytes(victim), std::string("outside"));
         for (auto name : files) {
             QVERIFY(!fs::is_symlink(folder() / name));
-            QCOMPARE(bytesOf(folder() / name), std::string());
+            QCOMPARE(fileBytes(folder() / name), std::string());
         }
         return;
     }
@@ -551,8 +551,8 @@ void AdminTest::removal_leavesFilesOutsideTheDrive() {
 
     QCOMPARE(app::deleteClosedRecordFiles(folder(), "Ann Lee", "A1", nullptr), 2u);
 
-    QCOMPARE(bytesOf(outside / "Kept.doc"), std::string("someone else's"));
-    QCOMPARE(bytesOf(outside / "Kept.doc.txt"), std::string("someone else's notes"));
+    QCOMPARE(fileBytes(outside / "Kept.doc"), std::string("someone else's"));
+    QCOMPARE(fileBytes(outside / "Kept.doc.txt"), std::string("someone else's notes"));
     fs::remove_all(outside);
 }
 

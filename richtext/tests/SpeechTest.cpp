@@ -101,18 +101,21 @@ TEST(SpeechSoundTest, withoutASoundDeviceTheUserIsToldOnce) {
     ScriptedPrompts prompts;
     for (int i = 0; i < 3; ++i)
         prompts.answer(Answer::Ok);
-    {
+    // Two speakers: the read-aloud window's and one that holds back input
+    // while it speaks, as the editor's does.
+    for (const bool blocksInput : {false, true}) {
         AsyncSpeaker speaker;
+        speaker.setBlocksInput(blocksInput);
         speaker.renewVoice();
         int spoken = 0;
         QObject::connect(&speaker, &AsyncSpeaker::spoken, [&] { ++spoken; });
-        for (int line = 1; line <= 2; ++line) {
-            ASSERT_TRUE(speaker.speak(QStringLiteral("Line %1").arg(line), 0));
+        const int lines = blocksInput ? 1 : 2;
+        for (int line = 1; line <= lines; ++line) {
+            const int number = blocksInput ? 3 : line;
+            ASSERT_TRUE(speaker.speak(QStringLiteral("Line %1").arg(number), 0));
             ASSERT_TRUE(QTest::qWaitFor([&] { return spoken == line; }, 10000));
         }
     }
-    SpeechVoice voice;
-    speakKeepingWindowsPainted(voice, "Line 3");
     setSpeechBackEnd(nullptr);
 
     EXPECT_EQ(silent.spoken, QStringList({"Line 1", "Line 2", "Line 3"}));
@@ -127,8 +130,14 @@ TEST(SpeechSoundTest, aBackEndThatPlaysSaysNothing) {
     setSpeechBackEnd(&log);
     resetInaudibleNotice();
     ScriptedPrompts prompts;
-    SpeechVoice voice;
-    speakKeepingWindowsPainted(voice, "Heard");
+    {
+        AsyncSpeaker speaker;
+        speaker.renewVoice();
+        bool spoken = false;
+        QObject::connect(&speaker, &AsyncSpeaker::spoken, [&] { spoken = true; });
+        ASSERT_TRUE(speaker.speak(QStringLiteral("Heard"), 0));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return spoken; }, 10000));
+    }
     setSpeechBackEnd(nullptr);
     EXPECT_TRUE(prompts.messages().empty());
 }
