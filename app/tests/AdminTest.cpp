@@ -368,28 +368,14 @@ void AdminTest::resets_neverFollowALinkNorWriteUnderAnotherHolder() {
     }
     const auto before = dataFileBytes();
     store::setFolderLockWait(std::chrono::milliseconds(200));
-    int ready[2];
-    QCOMPARE(::pipe(ready), 0);
-    const pid_t holder = ::fork();
-    if (holder == 0) {
-        const int fd = ::open((folder() / ".vantorwick.lck").c_str(), O_RDONLY | O_CREAT, 0644);
-        ::flock(fd, LOCK_EX);
-        (void)!::write(ready[1], "x", 1);
-        ::pause();
-        ::_exit(0);
-    }
-    char byte;
-    (void)!::read(ready[0], &byte, 1);
+    std::optional<store::testing::HeldLock> other(std::in_place, folder());
     bool refused = false;
     try {
         app::resetDataFiles(app::ResetAction(action), folder());
     } catch (const FileError&) {
         refused = true;
     }
-    ::kill(holder, SIGKILL);
-    ::waitpid(holder, nullptr, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
+    other.reset();
     store::setFolderLockWait(std::chrono::milliseconds(5000));
     QVERIFY(refused);
     QCOMPARE(dataFileBytes(), before);

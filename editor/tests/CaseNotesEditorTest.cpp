@@ -43,6 +43,7 @@
 #include "platform/Errors.h"
 #include "store/FolderLock.h"
 #include "store/WorkingFiles.h"
+#include "store/tests/StoreTestSupport.h"
 
 using namespace vantor;
 using namespace vantor::editor;
@@ -264,28 +265,14 @@ void CaseNotesEditorTest::save_whileAnotherProgramHoldsTheFolder_changesNothing(
     QTest::keyClicks(editor->notes(), "Urgent: ");
 
     store::setFolderLockWait(std::chrono::milliseconds(200));
-    int ready[2];
-    QCOMPARE(::pipe(ready), 0);
-    const pid_t holder = ::fork();
-    if (holder == 0) {
-        const int fd = ::open((folder() / ".vantorwick.lck").c_str(), O_RDONLY | O_CREAT, 0644);
-        ::flock(fd, LOCK_EX);
-        (void)!::write(ready[1], "x", 1);
-        ::pause();
-        ::_exit(0);
-    }
-    char byte;
-    (void)!::read(ready[0], &byte, 1);
+    std::optional<store::testing::HeldLock> other(std::in_place, folder());
     bool refused = false;
     try {
         editor->save();
     } catch (const vantor::FileError& e) {
         refused = std::string(e.what()).find("nothing was changed") != std::string::npos;
     }
-    ::kill(holder, SIGKILL);
-    ::waitpid(holder, nullptr, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
+    other.reset();
     store::setFolderLockWait(std::chrono::milliseconds(5000));
 
     QVERIFY(refused);

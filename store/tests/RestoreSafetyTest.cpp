@@ -47,33 +47,6 @@ int inChild(const std::function<int()>& work, unsigned seconds = 10) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Another program holding the folder's lock until destroyed.
-class HeldLock {
-public:
-    explicit HeldLock(const fs::path& folder) {
-        int ready[2];
-        EXPECT_EQ(::pipe(ready), 0);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            const int fd = ::open((folder / ".vantorwick.lck").c_str(), O_RDONLY | O_CREAT, 0644);
-            ::flock(fd, LOCK_EX);
-            (void)!::write(ready[1], "x", 1);
-            ::pause();
-            ::_exit(0);
-        }
-        char byte;
-        (void)!::read(ready[0], &byte, 1);
-        ::close(ready[0]);
-        ::close(ready[1]);
-    }
-    ~HeldLock() {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-    }
-
-private:
-    pid_t pid_;
-};
 
 class RestoreSafetyTest : public ::testing::Test {
 protected:
@@ -123,7 +96,7 @@ TEST_F(RestoreSafetyTest, aHeldLockMakesRestoreWaitThenRefuseChangingNothing) {
     const fs::path backup = oldBackupNewLive();
     setFolderLockWait(std::chrono::milliseconds(200));
     {
-        HeldLock other(dir.path());
+        testing::HeldLock other(dir.path());
         EXPECT_THROW(restoreBackup(dir.path(), backup, at(2)), FileError);
     }
     expectLive('n');
@@ -266,8 +239,9 @@ TEST_F(RestoreSafetyTest, restoreKeepsTheLiveFilesOwnerAndMode) {
     const fs::path backup = oldBackupNewLive();
     ASSERT_EQ(::chmod((dir / "vantorwick.dat").c_str(), 0640), 0);
     const bool root = ::geteuid() == 0;
-    if (root)
+    if (root) {
         ASSERT_EQ(::chown((dir / "vantorwick.dat").c_str(), 65534, 65534), 0);
+    }
 
     restoreBackup(dir.path(), backup, at(2));
 

@@ -3,6 +3,10 @@
 // fails on demand.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -144,6 +148,34 @@ private:
     bool failRename_ = false;
     std::map<fs::path, int> statusErrors_;
     bool failOnce_ = false;
+};
+
+// Another program holding the folder's lock until destroyed.
+class HeldLock {
+public:
+    explicit HeldLock(const fs::path& folder) {
+        int ready[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int fd = ::open((folder / ".vantorwick.lck").c_str(), O_RDONLY | O_CREAT, 0644);
+            ::flock(fd, LOCK_EX);
+            (void)!::write(ready[1], "x", 1);
+            ::pause();
+            ::_exit(0);
+        }
+        char byte;
+        (void)!::read(ready[0], &byte, 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+    ~HeldLock() {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+
+private:
+    pid_t pid_;
 };
 
 }  // namespace vantor::store::testing
