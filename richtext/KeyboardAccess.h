@@ -27,8 +27,8 @@ void installKeyboardAccess(QApplication& application);
 // `cancel`, or closes the window when there is none, unless `escapeCloses` is
 // false; Enter presses the focused button, or else `defaultButton`.
 struct DialogKeys {
-    QPointer<QAbstractButton> defaultButton;
-    QPointer<QAbstractButton> cancel;
+    QPointer<QAbstractButton> defaultButton = {};
+    QPointer<QAbstractButton> cancel = {};
     bool escapeCloses = true;
 };
 void behaveAsDialog(QWidget* window, const DialogKeys& keys);

@@ -95,8 +95,8 @@ bool DocumentPrintRun::start(std::vector<DocumentToPrint> documents) {
 
 PrintListWindow::PrintListWindow(QWidget* mainWindow, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint),
-      mainWindow_(mainWindow),
-      run_(new DocumentPrintRun(this)) {
+      run_(new DocumentPrintRun(this)),
+      mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("TTo_Print_List_Form1"));
     setWindowTitle(QStringLiteral("Record's To Print !!!!"));
     setFixedSize(520, 380);

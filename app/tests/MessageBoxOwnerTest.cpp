@@ -46,7 +46,7 @@ void MessageBoxOwnerTest::box_isOwnedByTheAskingStayOnTopWindow() {
         box->button(QMessageBox::Ok)->click();
     });
     richtext::DesktopPrompts desktop;
-    const richtext::Answer answer = desktop.ask(richtext::Message{"Saved !!!!"});
+    const richtext::Answer answer = desktop.ask(richtext::Message{"Saved !!!!", {}, richtext::Buttons::Ok, richtext::Icon::None, {}});
     QCOMPARE(answer, richtext::Answer::Ok);
     QCOMPARE(boxes, 1);
     QCOMPARE(owner, &asking);

@@ -414,7 +414,7 @@ void PrintingTest::document_handOffsByType() {
 
 void PrintingTest::document_failureIsReportedNamingTheDocument() {
     load("A record", "scan.pdf");
-    drive_->launcher.printFailures["R:\\Case\\scan.pdf"] = {false, "no default destination"};
+    drive_->launcher.printFailures["R:\\Case\\scan.pdf"] = {false, "no default destination", {}};
     drive_->prompts.answer(richtext::Answer::Ok);
     trigger(main(), "PrintThePhysicalDocument1");
     waitForMainWindowPrint();
@@ -451,7 +451,8 @@ void PrintingTest::printList_keepsAndReportsWhatWasNotSent() {
     }
     drive_->launcher.printFailures["R:\\Case\\b.doc"] = {false,
                                                          "LibreOffice is not installed, and lp: "
-                                                         "Unsupported document-format"};
+                                                         "Unsupported document-format",
+                                                         {}};
     drive_->prompts.answer(richtext::Answer::Ok);
     printTheList(list);
     QCOMPARE(drive_->launcher.calls.size(), std::size_t(3));
