@@ -2,6 +2,10 @@
 // (also reached as "vantor search"). One line per hit: record number, title,
 // where the hit is and the words around it, tab-separated, hits in [ ].
 // Exit status 0 with hits, 1 without, 2 on a usage or file error.
+//
+// FOLDER may be written as the system writes it ("r:\\"); drive R: in the
+// paths its records store is $VANTORWICK_R when set, else FOLDER itself,
+// wherever the command is run from.
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -47,6 +51,8 @@ int main(int argc, char** argv) {
         const auto folder =
             vantor::platform::resolveSystemPath(argv[1], std::filesystem::current_path());
         vantor::search::CaseIndex index(folder, vantor::search::documentText);
+        if (!index.notice().empty())
+            std::cerr << "vantor search: " << index.notice() << '\n';
         index.refresh();
         const auto hits = index.find(words);
         for (const auto& hit : hits)

@@ -5,6 +5,7 @@
 #include "store/CaseRegister.h"
 #include "store/FileSystem.h"
 #include "store/Text.h"
+#include "store/Windows1252.h"
 
 namespace vantor::app {
 
@@ -32,20 +33,24 @@ std::size_t deleteClosedRecordFiles(const fs::path& folder, std::string_view cli
                                     std::string_view clientRef,
                                     const std::function<void(const std::string&)>& onRecord) {
     std::size_t visited = 0;
-    for (const store::CaseRecord& record : store::CaseRegister(folder).readAll()) {
+    platform::StoredPaths paths(folder);  // each folder listed once for all the records
+    store::CaseRegister(folder).file().scan([&](std::size_t, const char* bytes) {
+        const auto record = store::decodeRecord<store::CaseRecord>(bytes);
         if (!isClosedRecordOf(record, clientName, clientRef))
-            continue;
+            return true;
         ++visited;
         if (onRecord)
             onRecord(record.file_name);
+        // Records store Windows-1252; names on this disk are UTF-8.
         if (record.file_type != "Dummy" && !record.file_name.empty())
-            deleteQuietly(platform::resolveSystemPath(record.file_path + record.file_name, folder));
-        const fs::path notes = platform::resolveSystemPath(store::notesFileName(record), folder);
+            deleteQuietly(paths.resolve(store::windows1252ToUtf8(record.file_path + record.file_name)));
+        const fs::path notes = paths.resolve(store::windows1252ToUtf8(store::notesFileName(record)));
         if (store::fileSystem().exists(notes)) {
             platform::fileAttributes().clear(notes);
             deleteQuietly(notes);
         }
-    }
+        return true;
+    });
     return visited;
 }
 
