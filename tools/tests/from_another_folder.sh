@@ -41,7 +41,7 @@ cd "$other"
 for program in "$vantor search" "$search"; do
     # shellcheck disable=SC2086
     $program "$case_dir" attendance >"$dir/hits" 2>"$dir/err" || fail "$program found no notes"
-    grep -q "notes" "$dir/hits" || fail "$program found no notes: $(cat "$dir/hits")"
+    grep -q "$(printf '\tnotes\t')" "$dir/hits" || fail "$program found no notes: $(cat "$dir/hits")"
     # shellcheck disable=SC2086
     if $program "$case_dir" Zanzibarian >"$dir/hits" 2>"$dir/err"; then
         fail "$program listed the other case's notes: $(cat "$dir/hits")"
