@@ -631,6 +631,14 @@ void CaseIndex::settle(Work& work, const std::string& stored, std::int64_t recor
 // The register is as it was: only the files it names are looked at, one
 // stat each; one that changed or is missing is looked for again.
 void CaseIndex::checkKnownFiles(Work& work) {
+    const auto stillMissing = [&](const Known& row) {
+        try {
+            const fs::path local = work.paths.resolve(row.stored);
+            return local.string() == row.path && !stateOf(local);
+        } catch (const FileError&) {
+            return true;  // a folder that cannot be listed: as before
+        }
+    };
     std::vector<Known> moved;
     {
         Statement all(db_, work.select("stored IS NOT NULL").c_str());
@@ -640,6 +648,8 @@ void CaseIndex::checkKnownFiles(Work& work) {
                 const auto now = stateOf(row.path);
                 if (now && *now == row.state)
                     continue;
+            } else if (stillMissing(row)) {
+                continue;  // most records of a case have no notes: kept out of memory
             }
             moved.push_back(std::move(row));
         }
