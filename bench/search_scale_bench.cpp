@@ -10,9 +10,13 @@
 //           records name (target: query - stats <= 50 ms)
 //   check:  `vantor check` / one stat of each file it names (target <= 2)
 // and, at 4 x the records, the growth of each (target <= 5).
+// Each figure is given in wall-clock time and in the process's CPU time: on
+// a machine shared with other work the wall clock mostly measures waiting
+// for a processor, and the CPU ratios are the ones that compare.
 
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -34,9 +38,24 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-double seconds(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+double cpuNow() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
+
+// Wall-clock and CPU seconds since it was made.
+struct Timer {
+    Clock::time_point wall = Clock::now();
+    double cpu = cpuNow();
+    struct Span {
+        double wall = 0, cpu = 0;
+    };
+    Span elapsed() const {
+        return {std::chrono::duration<double>(Clock::now() - wall).count(), cpuNow() - cpu};
+    }
+};
+using Span = Timer::Span;
 
 std::string pdfShowing(const std::string& text) {
     const std::string stream = "BT /F1 12 Tf 72 720 Td (" + text + ") Tj ET";
@@ -132,80 +151,89 @@ const Drive& drive(int records) {
     return d;
 }
 
-double statEach(const std::vector<fs::path>& files) {
-    const auto start = Clock::now();
+Span statEach(const std::vector<fs::path>& files) {
+    const Timer timer;
     struct stat st {};
     int found = 0;
     for (const auto& file : files)
         found += ::stat(file.c_str(), &st) == 0;
     benchmark::DoNotOptimize(found);
-    return seconds(start);
+    return timer.elapsed();
 }
 
 struct Figures {
-    double extract = 0, build = 0, query = 0, queryStats = 0, check = 0, checkStats = 0;
+    Span extract, build, query, queryStats, check, checkStats;
 };
 
 Figures measure(benchmark::State& state, int records) {
     const Drive& d = drive(records);
     Figures f;
-    auto start = Clock::now();
+    Timer timer;
     std::size_t characters = 0;
     for (const auto& file : d.files) {
         const std::string ext = file.extension().string();
         if (ext == ".pdf" || ext == ".txt")
             characters += search::documentText(file).size();
     }
-    f.extract = seconds(start);
+    f.extract = timer.elapsed();
     benchmark::DoNotOptimize(characters);
 
     fs::remove(d.folder / search::CaseIndex::kIndexFileName);
-    start = Clock::now();
+    timer = Timer();
     {
         search::CaseIndex index(d.folder, search::documentText);
         index.refresh();
     }
-    f.build = seconds(start);
+    f.build = timer.elapsed();
 
     search::CaseIndex index(d.folder, search::documentText);
     index.refresh();
     index.find("tribunal");  // warm
-    start = Clock::now();
+    timer = Timer();
     const auto stats = index.refresh();
     const auto hits = index.find("entry" + std::to_string(records / 2));
-    f.query = seconds(start);
+    f.query = timer.elapsed();
     f.queryStats = statEach(d.files);
     if (stats.filesRead != 0 || hits.size() != 1)
         state.SkipWithError("the repeated query read files or found the wrong records");
 
-    start = Clock::now();
+    timer = Timer();
     const auto problems = tools::checkFolder(d.folder);
-    f.check = seconds(start);
+    f.check = timer.elapsed();
     f.checkStats = statEach(d.files);
     if (!problems.empty())
         state.SkipWithError(("check: " + tools::describe(problems.front())).c_str());
     return f;
 }
 
+void report(benchmark::State& state, const Figures& small, const Figures& large,
+            const std::string& clock, double Span::*of) {
+    const auto c = [&](const std::string& name, double value) {
+        state.counters[clock + "_" + name] = value;
+    };
+    c("extract_s", small.extract.*of);
+    c("build_s", small.build.*of);
+    c("build_ratio", small.build.*of / (small.extract.*of));
+    c("query_ms", small.query.*of * 1000);
+    c("query_stats_ms", small.queryStats.*of * 1000);
+    c("query_less_stats_ms", (small.query.*of - small.queryStats.*of) * 1000);
+    c("check_ms", small.check.*of * 1000);
+    c("check_ratio", small.check.*of / (small.checkStats.*of));
+    c("x4_build_ratio", large.build.*of / (large.extract.*of));
+    c("x4_build_growth", large.build.*of / (small.build.*of));
+    c("x4_query_ms", large.query.*of * 1000);
+    c("x4_query_less_stats_ms", (large.query.*of - large.queryStats.*of) * 1000);
+    c("x4_query_growth", large.query.*of / (small.query.*of));
+    c("x4_check_ratio", large.check.*of / (large.checkStats.*of));
+    c("x4_check_growth", large.check.*of / (small.check.*of));
+}
+
 void BM_SearchAtScale(benchmark::State& state) {
     for (auto _ : state) {
         const Figures small = measure(state, 8000);
         const Figures large = measure(state, 32000);
-        state.counters["extract_s"] = small.extract;
-        state.counters["build_s"] = small.build;
-        state.counters["build_ratio"] = small.build / small.extract;
-        state.counters["query_ms"] = small.query * 1000;
-        state.counters["query_stats_ms"] = small.queryStats * 1000;
-        state.counters["query_less_stats_ms"] = (small.query - small.queryStats) * 1000;
-        state.counters["check_ms"] = small.check * 1000;
-        state.counters["check_stats_ms"] = small.checkStats * 1000;
-        state.counters["check_ratio"] = small.check / small.checkStats;
-        state.counters["x4_build_ratio"] = large.build / large.extract;
-        state.counters["x4_build_growth"] = large.build / small.build;
-        state.counters["x4_query_ms"] = large.query * 1000;
-        state.counters["x4_query_growth"] = large.query / small.query;
-        state.counters["x4_check_ratio"] = large.check / large.checkStats;
-        state.counters["x4_check_growth"] = large.check / small.check;
+        report(state, small, large, "cpu", &Span::cpu);
+        report(state, small, large, "wall", &Span::wall);
     }
 }
 BENCHMARK(BM_SearchAtScale)->Iterations(1)->Unit(benchmark::kSecond);
