@@ -149,12 +149,16 @@ const FolderIndex::Listing& FolderIndex::listing(const fs::path& folder) {
     fs::directory_iterator entries(where, listing.error);
     if (listing.error)
         return listing;
+    listing.byUpperCase.reserve(256);
     for (auto entry = entries; entry != fs::directory_iterator(); entry.increment(listing.error)) {
         std::string name = entry->path().filename().string();
         auto [known, first] = listing.byUpperCase.try_emplace(upperCase(name), name);
-        if (!first && name < known->second)
-            known->second = name;
-        listing.names.insert(std::move(name));
+        if (!first) {
+            listing.twins.insert(known->second);
+            listing.twins.insert(name);
+            if (name < known->second)
+                known->second = std::move(name);
+        }
         if (listing.error)
             break;
     }
@@ -172,10 +176,11 @@ std::optional<fs::path> FolderIndex::find(const fs::path& folder, std::string_vi
     if (listed == folders_.end() && entryExists(exact))
         return exact;
     const Listing& known = listed != folders_.end() ? listed->second : listing(folder);
-    if (known.names.contains(std::string(name)))
-        return exact;
-    if (auto it = known.byUpperCase.find(upperCase(name)); it != known.byUpperCase.end())
+    if (auto it = known.byUpperCase.find(upperCase(name)); it != known.byUpperCase.end()) {
+        if (it->second == name || (!known.twins.empty() && known.twins.contains(std::string(name))))
+            return exact;
         return folder / it->second;
+    }
     if (listed != folders_.end() && entryExists(exact))
         return exact;
     return std::nullopt;

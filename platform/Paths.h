@@ -52,8 +52,8 @@ public:
 private:
     struct Listing {
         std::error_code error;  // set when it could not be read
-        std::unordered_set<std::string> names;
         std::unordered_map<std::string, std::string> byUpperCase;  // -> the spelling sorting first
+        std::unordered_set<std::string> twins;  // every spelling of names that differ only in case
     };
     const Listing& listing(const fs::path& folder);
     std::unordered_map<std::string, Listing> folders_;

@@ -251,6 +251,17 @@ TEST_F(CaseIndexTest, findsTheCasesOwnFilesFromAnyFolderWhateverTheLetterCase) {
     EXPECT_EQ(status, 0);
 }
 
+TEST_F(CaseIndexTest, findsTheFilesOfRecordsWhoseNamesHoldAccents) {
+    add(store::CaseRegister(drive.path()), "Receipt", "Smith", "REF-1", "Caf\xE9 bill.doc",
+        "Document");  // stored in Windows-1252
+    writeFile(drive / "Case/Caf\xC3\xA9 bill.doc.txt", rtf("Paid the waiter."));  // UTF-8 on disk
+    CaseIndex case_ = index();
+    case_.refresh();
+    const auto hits = case_.find("waiter");
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].recordNumber, 3);
+}
+
 TEST_F(CaseIndexTest, aFileRenamedOrMadeLaterIsFoundThoughTheRegisterIsUnchanged) {
     CaseIndex case_ = index();
     case_.refresh();
