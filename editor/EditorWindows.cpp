@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
-#include "app/html/LinkWindows.h"
+#include "app/common/FileLinks.h"
 #include "platform/Paths.h"
 #include "richtext/ErrorHandler.h"
 #include "richtext/KeyboardAccess.h"

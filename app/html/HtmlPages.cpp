@@ -364,13 +364,4 @@ std::optional<QStringList> readHtmlListing(const fs::path& folder) {
     return names;
 }
 
-QString fileLinkText(const QString& path) {
-    // A local path already begins with its root's slash.
-    QString link =
-        (path.startsWith(u'/') ? QStringLiteral("file://") : QStringLiteral("file:///")) + path;
-    link.replace(u'\\', u'/');
-    link.replace(u' ', QLatin1String("%20"));
-    return link;
-}
-
 }  // namespace vantor::app

@@ -97,9 +97,4 @@ void writeHtmlListing(const fs::path& folder);
 // The listing's names; nothing when there is no listing. Throws vantor::FileError.
 std::optional<QStringList> readHtmlListing(const fs::path& folder);
 
-// A file link as notes hold it: "file:///" + path, every backslash turned
-// into "/" and every blank into "%20" (a local path keeps its own leading
-// slash: "file:///home/...").
-QString fileLinkText(const QString& path);
-
 }  // namespace vantor::app

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/common/FileLinks.h"
 #include "app/common/FormActivation.h"
 #include "app/html/HtmlPages.h"
 #include "platform/Paths.h"
@@ -32,17 +33,6 @@ void label(QWidget* owner, const QString& text, QPoint at) {
 }
 
 }  // namespace
-
-QString fileLinkOfLocalFile(const std::filesystem::path& file,
-                            const std::filesystem::path& productFolder) {
-    const std::filesystem::path inside =
-        file.lexically_normal().lexically_relative(productFolder.lexically_normal());
-    if (!inside.empty() && *inside.begin() != "..") {
-        QString drivePath = QStringLiteral("R:\\") + QString::fromStdString(inside.string());
-        return fileLinkText(drivePath.replace(u'/', u'\\'));
-    }
-    return fileLinkText(QString::fromStdString(file.string()));
-}
 
 InsertLinkWindow::InsertLinkWindow(std::filesystem::path workingFolder,
                                    std::function<void(const QString&)> insertLink, QWidget* parent)

@@ -14,13 +14,6 @@ class QPushButton;
 
 namespace vantor::app {
 
-// The link text of a file the user chose (a local path): the drive form
-// "file:///R:/Case/Letter%201.pdf" for a file inside the product folder, so
-// the link survives the drive being mounted elsewhere, else
-// "file:///home/jo/Letter%201.pdf".
-QString fileLinkOfLocalFile(const std::filesystem::path& file,
-                            const std::filesystem::path& productFolder);
-
 class InsertLinkWindow : public QWidget {
     Q_OBJECT
 public:

@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "TestDrive.h"
+#include "app/common/FileLinks.h"
 #include "app/html/HtmlPages.h"
 #include "app/html/HtmlWindows.h"
 #include "app/html/LinkWindows.h"

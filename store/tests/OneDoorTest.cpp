@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 const std::regex& writingCall() {
     static const std::regex pattern(
         R"(OpenMode::(Truncate|CreateReadWrite|ReadWrite|CreateNew)|std::o?fstream|)"
-        R"(QIODevice::(WriteOnly|ReadWrite|Append)|QSaveFile|\bfopen\s*\(|)"
+        R"(QIODevice::(WriteOnly|ReadWrite|Append)|QSaveFile|)"
+        R"(\bfopen\s*\([^;]*,\s*"[^"]*[wa+][^"]*"\s*\)|)"  // fopen for writing, not "rb"
         R"(\bO_(WRONLY|RDWR|CREAT|TRUNC)\b|copy_file\s*\(|QFile::copy|QFile::rename|)"
         R"(std::rename|fs::rename|resize_file|ftruncate)");
     return pattern;
