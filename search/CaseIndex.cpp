@@ -23,6 +23,7 @@
 #include "search/SymbolTokenizer.h"
 #include "store/AmendmentLog.h"
 #include "store/CaseRegister.h"
+#include "store/FileSystem.h"
 #include "store/Text.h"
 #include "store/Windows1252.h"
 
@@ -441,9 +442,16 @@ void CaseIndex::setAside(const fs::path& file) {
     const fs::path aside =
         file.string() + ".damaged-" + stamp + "-" + std::to_string(::getpid());
     // A rename moves a folder or a link itself, never what it points to.
-    if (std::rename(file.c_str(), aside.c_str()) != 0)
+    try {
+        store::fileSystem().rename(file, aside);
+    } catch (const FileError&) {
         return;
-    std::rename((file.string() + "-journal").c_str(), (aside.string() + "-journal").c_str());
+    }
+    try {
+        store::fileSystem().rename(file.string() + "-journal", aside.string() + "-journal");
+    } catch (const FileError&) {
+        // Most often there is none.
+    }
     notice_ = "The search index was damaged; it was set aside as " + aside.filename().string() +
               " and made again.";
 }
