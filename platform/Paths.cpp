@@ -48,7 +48,7 @@ std::vector<std::string> splitComponents(std::string_view rest) {
 // climbs above `root` (by default `start`, a drive's root), so "R:\..\x"
 // stays on drive R: as it does on Windows.
 fs::path appendMatching(const fs::path& start, const std::vector<std::string>& parts, size_t from,
-                        std::optional<fs::path> root = std::nullopt) {
+                        FolderIndex& folders, std::optional<fs::path> root = std::nullopt) {
     fs::path folder = start;
     if (!folder.has_filename() && folder.has_relative_path())
         folder = folder.parent_path();  // "/work/case/" as the system writes folders
@@ -62,7 +62,7 @@ fs::path appendMatching(const fs::path& start, const std::vector<std::string>& p
                 folder = folder.parent_path();
             continue;
         }
-        folder = fileInFolder(folder, parts[i]);
+        folder = folders.fileIn(folder, parts[i]);
     }
     return folder;
 }
@@ -123,53 +123,122 @@ fs::path scratchFolder() {
     return folder;
 }
 
+fs::path driveFor(const fs::path& workingFolder) {
+    std::string configured = environment("VANTORWICK_R");
+    if (!configured.empty())
+        return fs::absolute(fs::path(configured));
+    return fs::absolute(workingFolder.empty() ? fs::path(".") : workingFolder);
+}
+
 namespace {
 
-std::optional<fs::path> findEntry(const fs::path& folder, std::string_view name,
-                                  std::error_code& error) {
-    if (name.empty())
-        return std::nullopt;
-    fs::directory_iterator entries(folder.empty() ? fs::path(".") : folder, error);
-    if (error)
-        return std::nullopt;
-    std::optional<std::string> best;
-    for (const auto& entry : entries) {
-        std::string entryName = entry.path().filename().string();
-        if (!equalsIgnoringCase(entryName, name))
-            continue;
-        if (entryName == name)
-            return folder / entryName;
-        if (!best || entryName < *best)
-            best = entryName;
-    }
-    if (best)
-        return folder / *best;
-    return std::nullopt;
+bool entryExists(const fs::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
 }
 
 }  // namespace
 
-std::optional<fs::path> findEntryIgnoringCase(const fs::path& folder, std::string_view name) {
-    std::error_code ignored;
-    return findEntry(folder, name, ignored);
+const FolderIndex::Listing& FolderIndex::listing(const fs::path& folder) {
+    const fs::path where = folder.empty() ? fs::path(".") : folder;
+    auto [it, added] = folders_.try_emplace(where.string());
+    if (!added)
+        return it->second;
+    ++listings_;
+    Listing& listing = it->second;
+    fs::directory_iterator entries(where, listing.error);
+    if (listing.error)
+        return listing;
+    listing.byUpperCase.reserve(256);
+    for (auto entry = entries; entry != fs::directory_iterator(); entry.increment(listing.error)) {
+        std::string name = entry->path().filename().string();
+        auto [known, first] = listing.byUpperCase.try_emplace(upperCase(name), name);
+        if (!first) {
+            listing.twins.insert(known->second);
+            listing.twins.insert(name);
+            if (name < known->second)
+                known->second = std::move(name);
+        }
+        if (listing.error)
+            break;
+    }
+    return listing;
 }
 
-fs::path fileInFolder(const fs::path& folder, std::string_view name) {
-    std::error_code error;
-    if (auto found = findEntry(folder, name, error))
+std::optional<fs::path> FolderIndex::find(const fs::path& folder, std::string_view name) {
+    if (name.empty() || name == "." || name == ".." ||
+        name.find('/') != std::string_view::npos)
+        return std::nullopt;
+    const fs::path exact = folder / std::string(name);
+    // A folder listed already answers without asking the disk; an entry made
+    // since is still found by its exact name.
+    const auto listed = folders_.find((folder.empty() ? fs::path(".") : folder).string());
+    if (listed == folders_.end() && entryExists(exact))
+        return exact;
+    const Listing& known = listed != folders_.end() ? listed->second : listing(folder);
+    if (auto it = known.byUpperCase.find(upperCase(name)); it != known.byUpperCase.end()) {
+        if (it->second == name || (!known.twins.empty() && known.twins.contains(std::string(name))))
+            return exact;
+        return folder / it->second;
+    }
+    if (listed != folders_.end() && entryExists(exact))
+        return exact;
+    return std::nullopt;
+}
+
+fs::path FolderIndex::fileIn(const fs::path& folder, std::string_view name) {
+    if (auto found = find(folder, name))
         return *found;
     fs::path spelt = folder / std::string(name);
     // A folder that cannot be listed may hold the file in another spelling:
-    // only the exact one can be used, and only when it is there, or a second
+    // the exact one (already tried) is all that can be used, or a second
     // file would be made beside the real one.
+    const std::error_code& error = listing(folder).error;
     if (error && error != std::errc::no_such_file_or_directory &&
-        error != std::errc::not_a_directory) {
-        struct stat info {};
-        if (::lstat(spelt.c_str(), &info) != 0)
-            throw FileError::fromErrno("list folder", folder.empty() ? fs::path(".") : folder,
-                                       error.value());
-    }
+        error != std::errc::not_a_directory)
+        throw FileError::fromErrno("list folder", folder.empty() ? fs::path(".") : folder,
+                                   error.value());
     return spelt;
+}
+
+std::optional<fs::path> findEntryIgnoringCase(const fs::path& folder, std::string_view name) {
+    return FolderIndex().find(folder, name);
+}
+
+fs::path fileInFolder(const fs::path& folder, std::string_view name) {
+    return FolderIndex().fileIn(folder, name);
+}
+
+StoredPaths::StoredPaths(fs::path workingFolder)
+    : StoredPaths(workingFolder, driveFor(workingFolder)) {}
+
+StoredPaths::StoredPaths(fs::path workingFolder, fs::path drive)
+    : workingFolder_(std::move(workingFolder)), drive_(std::move(drive)) {}
+
+fs::path StoredPaths::resolve(std::string_view systemPath) {
+    // Records of a case name a few folders many times: each folder is
+    // resolved once, then only the file's name is matched in it.
+    const bool otherDrive = systemPath.size() >= 2 && systemPath[1] == ':' &&
+                            upperChar(systemPath[0]) != 'R';
+    const size_t cut = systemPath.find_last_of("\\/");
+    const std::string_view name =
+        cut == std::string_view::npos ? systemPath : systemPath.substr(cut + 1);
+    if (otherDrive || systemPath.empty() || systemPath.front() == '/' || name.empty() ||
+        name == "." || name == ".." || (cut == std::string_view::npos && systemPath.size() >= 2 &&
+                                        systemPath[1] == ':'))
+        return resolveSystemPath(systemPath, workingFolder_, drive_, &folders_);
+    const std::string folderPart(cut == std::string_view::npos ? std::string_view()
+                                                               : systemPath.substr(0, cut + 1));
+    auto known = resolvedFolders_.find(folderPart);
+    if (known == resolvedFolders_.end()) {
+        fs::path local = folderPart.empty()
+                             ? workingFolder_
+                             : resolveSystemPath(folderPart, workingFolder_, drive_, &folders_);
+        if (!local.has_filename() && local.has_relative_path())
+            local = local.parent_path();
+        known = resolvedFolders_.emplace(folderPart, std::move(local)).first;
+    }
+    return folders_.fileIn(known->second, name);
 }
 
 namespace {
@@ -225,11 +294,13 @@ std::string storedFolder(const fs::path& localFolder, const fs::path& product) {
 }
 
 fs::path resolveSystemPath(std::string_view systemPath, const fs::path& workingFolder) {
-    return resolveSystemPath(systemPath, workingFolder, productFolder());
+    return resolveSystemPath(systemPath, workingFolder, driveFor(workingFolder));
 }
 
 fs::path resolveSystemPath(std::string_view systemPath, const fs::path& workingFolder,
-                           const fs::path& product) {
+                           const fs::path& product, FolderIndex* folders) {
+    FolderIndex own;
+    FolderIndex& index = folders ? *folders : own;
     if (systemPath.empty())
         return workingFolder;
     if (systemPath.front() == '/')
@@ -241,16 +312,16 @@ fs::path resolveSystemPath(std::string_view systemPath, const fs::path& workingF
     if (!hasDrive) {
         auto parts = splitComponents(systemPath);
         if (systemPath.front() == '\\')
-            return appendMatching(product, parts, 0);
-        return appendMatching(workingFolder, parts, 0, workingFolder.root_path());
+            return appendMatching(product, parts, 0, index);
+        return appendMatching(workingFolder, parts, 0, index, workingFolder.root_path());
     }
 
     char drive = upperChar(systemPath[0]);
     auto parts = splitComponents(systemPath.substr(2));
     if (drive == 'R')
-        return appendMatching(product, parts, 0);
+        return appendMatching(product, parts, 0, index);
     if (drive == 'C' && !parts.empty() && equalsIgnoringCase(parts[0], "temp"))
-        return appendMatching(scratchFolder(), parts, 1);
+        return appendMatching(scratchFolder(), parts, 1, index);
     return fs::path(std::string(systemPath));
 }
 

@@ -13,7 +13,10 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace vantor::platform {
 
@@ -26,6 +29,36 @@ fs::path productFolder();
 // (throws std::runtime_error) a folder owned by someone else, open to others,
 // or that is not a real folder (a symbolic link).
 fs::path scratchFolder();
+
+// The folder that stands for drive R: for a program or tool working on
+// `workingFolder`: $VANTORWICK_R when set, else that folder (absolute), never
+// the current folder of a command-line tool given another one.
+fs::path driveFor(const fs::path& workingFolder);
+
+// Remembers the entries of each folder it is asked about, so that one
+// operation (a search, a check, a list) lists a folder at most once however
+// many names it looks up there. The exact spelling is tried first and costs
+// one lstat; only a miss lists the folder. Keep one for one operation only:
+// entries made or removed after a folder was listed are not seen.
+class FolderIndex {
+public:
+    // As findEntryIgnoringCase().
+    std::optional<fs::path> find(const fs::path& folder, std::string_view name);
+    // As fileInFolder().
+    fs::path fileIn(const fs::path& folder, std::string_view name);
+    // How many folders were listed (for tests and benchmarks).
+    std::size_t listings() const { return listings_; }
+
+private:
+    struct Listing {
+        std::error_code error;  // set when it could not be read
+        std::unordered_map<std::string, std::string> byUpperCase;  // -> the spelling sorting first
+        std::unordered_set<std::string> twins;  // every spelling of names that differ only in case
+    };
+    const Listing& listing(const fs::path& folder);
+    std::unordered_map<std::string, Listing> folders_;
+    std::size_t listings_ = 0;
+};
 
 // The entry of `folder` whose name equals `name` ignoring ASCII letter case,
 // or nothing when there is none (or the folder cannot be read). When several
@@ -45,12 +78,31 @@ fs::path fileInFolder(const fs::path& folder, std::string_view name);
 // taken from `workingFolder`; a path beginning with '\' from the root of drive
 // R:, where the system always runs. Each component after the drive is matched
 // without regard to letter case where an entry exists; a path that begins with
-// '/' is already local and stays as it is.
+// '/' is already local and stays as it is. Drive R: is driveFor(workingFolder).
 fs::path resolveSystemPath(std::string_view systemPath, const fs::path& workingFolder);
-// The same with drive R: given: the command-line tools take it to be the folder
-// they work on unless VANTORWICK_R says otherwise.
+// The same with drive R: given, and optionally the folder index of the
+// operation, so that many paths resolved in one go list each folder once.
 fs::path resolveSystemPath(std::string_view systemPath, const fs::path& workingFolder,
-                           const fs::path& product);
+                           const fs::path& product, FolderIndex* folders = nullptr);
+
+// Resolves the paths stored in the records of one working folder for one
+// operation: drive R: is driveFor(workingFolder), folders are listed at most
+// once. Make one per operation (a refresh, a check, a page, a deletion).
+class StoredPaths {
+public:
+    explicit StoredPaths(fs::path workingFolder);
+    StoredPaths(fs::path workingFolder, fs::path drive);
+    fs::path resolve(std::string_view systemPath);
+    const fs::path& drive() const { return drive_; }
+    const fs::path& workingFolder() const { return workingFolder_; }
+    const FolderIndex& folders() const { return folders_; }
+
+private:
+    fs::path workingFolder_;
+    fs::path drive_;
+    FolderIndex folders_;
+    std::unordered_map<std::string, fs::path> resolvedFolders_;  // by the stored spelling
+};
 
 // A local folder as records and hand-off files store it, so that a register
 // keeps working when the drive is mounted elsewhere or opened on Windows: a

@@ -2,13 +2,18 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QString>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/Errors.h"
@@ -18,7 +23,9 @@
 #include "search/SymbolTokenizer.h"
 #include "store/AmendmentLog.h"
 #include "store/CaseRegister.h"
+#include "store/FileSystem.h"
 #include "store/Text.h"
+#include "store/Windows1252.h"
 
 namespace vantor::search {
 
@@ -71,12 +78,38 @@ std::string utf8(std::string_view ansi) {
     return richtext::fromAnsi(ansi).toUtf8().toStdString();
 }
 
+// An error of the index itself, with SQLite's primary result code, so that a
+// damaged index can be told from a busy or unwritable one.
+class IndexError : public FileError {
+public:
+    IndexError(std::string operation, std::string path, std::string reason, int code)
+        : FileError(std::move(operation), std::move(path), std::move(reason)), code_(code) {}
+    int code() const { return code_; }
+    bool damaged() const { return code_ == SQLITE_CORRUPT || code_ == SQLITE_NOTADB; }
+    bool cannotWrite() const {
+        return code_ == SQLITE_READONLY || code_ == SQLITE_CANTOPEN || code_ == SQLITE_PERM ||
+               code_ == SQLITE_IOERR || code_ == SQLITE_FULL || code_ == SQLITE_AUTH;
+    }
+
+private:
+    int code_;
+};
+
+std::string indexName(sqlite3* db) {
+    const char* name = sqlite3_db_filename(db, "main");
+    return name && *name ? name : ":memory:";
+}
+
+[[noreturn]] void failed(sqlite3* db, const std::string& what) {
+    throw IndexError(what, indexName(db), sqlite3_errmsg(db), sqlite3_errcode(db) & 0xFF);
+}
+
 // Prepared statement owned for one use.
 class Statement {
 public:
     Statement(sqlite3* db, const char* sql) : db_(db) {
         if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
-            fail("prepare");
+            failed(db_, "search the index (prepare)");
     }
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
@@ -96,11 +129,14 @@ public:
         if (rc == SQLITE_ROW)
             return true;
         if (rc != SQLITE_DONE)
-            fail("step");
+            failed(db_, "search the index (step)");
         return false;
     }
     void run() {
         step();
+        reset();
+    }
+    void reset() {
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
     }
@@ -112,11 +148,6 @@ public:
     std::int64_t integer(int column) const { return sqlite3_column_int64(stmt_, column); }
 
 private:
-    [[noreturn]] void fail(const char* what) const {
-        throw FileError(std::string("search the index (") + what + ")",
-                        sqlite3_db_filename(db_, "main") ? sqlite3_db_filename(db_, "main") : "",
-                        sqlite3_errmsg(db_));
-    }
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
 };
@@ -126,15 +157,10 @@ void exec(sqlite3* db, const char* sql) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
         std::string reason = message ? message : "unknown error";
         sqlite3_free(message);
-        throw FileError("update the search index", sqlite3_db_filename(db, "main"), reason);
+        throw IndexError("update the search index", indexName(db), reason,
+                         sqlite3_errcode(db) & 0xFF);
     }
 }
-
-struct FileState {
-    std::int64_t size = -1;
-    std::int64_t mtime = 0;  // nanoseconds
-    bool operator==(const FileState&) const = default;
-};
 
 // The state of a regular file, or nothing when there is none to read.
 std::optional<FileState> stateOf(const fs::path& file) {
@@ -153,8 +179,8 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-bool hasDocumentText(const fs::path& file) {
-    std::string ext = platform::upperCase(file.extension().string());
+bool hasDocumentText(const std::string& fileName) {
+    std::string ext = platform::upperCase(fs::path(fileName).extension().string());
     return ext == ".PDF" || ext == ".RTF" || ext == ".TXT" || ext == ".PNG" || ext == ".JPG" ||
            ext == ".JPEG" || ext == ".TIF" || ext == ".TIFF";
 }
@@ -165,303 +191,601 @@ RefreshObserver& nobody() {
     return quiet;
 }
 
-// The layout and word splitting of the index; an index of another version
-// is made again.
-constexpr int kIndexVersion = 2;
+std::string foldedTitle(std::string title) {
+    for (char& c : title)
+        c = store::foldCase(c);
+    return title;
+}
 
-int indexVersion(sqlite3* db) {
-    sqlite3_stmt* statement = nullptr;
-    int version = -1;
-    if (sqlite3_prepare_v2(db, "PRAGMA user_version;", -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW)
-        version = sqlite3_column_int(statement, 0);
-    sqlite3_finalize(statement);
-    return version;
+bool canWriteIn(const fs::path& folder) {
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 constexpr std::string_view kRegisterSource = "<register>";
 constexpr std::string_view kLogSource = "<log>";
+// The layout and word splitting of the index; an index of another version
+// is made again.
+constexpr int kLayoutVersion = 3;
+constexpr const char* kMemory = ":memory:";
+
+// The whole refresh is one write transaction, taken at once so that two
+// searches never both read the old state and then fight over the update.
+class WriteTransaction {
+public:
+    explicit WriteTransaction(sqlite3* db) : db_(db) { exec(db_, "BEGIN IMMEDIATE;"); }
+    ~WriteTransaction() {
+        if (db_)
+            sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+    }
+    WriteTransaction(const WriteTransaction&) = delete;
+    WriteTransaction& operator=(const WriteTransaction&) = delete;
+    void commit() {
+        exec(db_, "COMMIT;");
+        db_ = nullptr;
+    }
+
+private:
+    sqlite3* db_;
+};
+
+constexpr const char* kSourceColumns =
+    "rowid, path, stored, size, mtime, text_row, text_end, record, place";
 
 }  // namespace
 
-// What the drive holds now: the register's records and the files to read.
-struct CaseIndex::Snapshot {
-    std::vector<store::CaseRecord> records;
-    struct Source {
+// A row of `sources`.
+struct CaseIndex::Known {
+    std::int64_t rowid = 0;
+    std::string path;
+    std::string stored;
+    FileState state;  // size -1: the file was not there
+    std::int64_t textRow = 0, textEnd = 0;
+    std::int64_t record = -1;
+    std::int64_t place = 0;
+
+    bool present() const { return state.size >= 0; }
+
+    static Known from(const Statement& row) {
+        return {row.integer(0), row.text(1),    row.text(2),    {row.integer(3), row.integer(4)},
+                row.integer(5), row.integer(6), row.integer(7), row.integer(8)};
+    }
+};
+
+// What one refresh is doing: the statements it repeats, the rows it has met
+// and the files it still has to read.
+struct CaseIndex::Work {
+    Work(sqlite3* db, const fs::path& workingFolder, RefreshStats& stats)
+        : paths(workingFolder), stats(stats), db(db) {}
+
+    platform::StoredPaths paths;
+    RefreshStats& stats;
+    std::unordered_set<std::int64_t> seen;  // rows of files a record names
+    struct ToRead {
+        std::int64_t rowid;
         fs::path file;
         HitPlace place;
         FileState state;
+        std::int64_t textRow, textEnd;  // the words to replace
     };
-    std::vector<Source> sources;                        // notes files and documents
-    std::unordered_map<std::string, int> recordOfFile;  // by local path
-    std::optional<FileState> registerState, logState;
+    std::vector<ToRead> toRead;
+
+    sqlite3* db;
+    std::string select(const char* where) const {
+        return std::string("SELECT ") + kSourceColumns + " FROM sources WHERE " + where + ";";
+    }
+    Statement byStored{db, select("stored = ?").c_str()};
+    Statement byPath{db, select("path = ?").c_str()};
+    Statement insert{db,
+                     "INSERT INTO sources(path, stored, size, mtime, text_row, text_end, record, "
+                     "place) VALUES(?,?,?,?,0,0,?,?);"};
+    Statement relabel{db, "UPDATE sources SET stored = ?, record = ?, place = ? WHERE rowid = ?;"};
+    Statement setState{db,
+                       "UPDATE sources SET size = ?, mtime = ?, text_row = ?, text_end = ? "
+                       "WHERE rowid = ?;"};
+    Statement remove{db, "DELETE FROM sources WHERE rowid = ?;"};
+    Statement dropRange{db, "DELETE FROM words WHERE rowid BETWEEN ? AND ?;"};
+    Statement addWords{db, "INSERT INTO words(source, record, place, text) VALUES(?,?,?,?);"};
+
+    std::optional<Known> lookup(Statement& query) {
+        std::optional<Known> row;
+        if (query.step())
+            row = Known::from(query);
+        query.reset();
+        return row;
+    }
+    void drop(std::int64_t textRow, std::int64_t textEnd) {
+        if (textRow > 0)
+            dropRange.bind(1, textRow).bind(2, std::max(textRow, textEnd)).run();
+    }
+    void keepSpecial(std::string_view source, const std::optional<FileState>& state,
+                     std::int64_t first, std::int64_t last) {
+        if (auto row = lookup(byPath.bind(1, source))) {
+            drop(row->textRow, row->textEnd);
+            remove.bind(1, row->rowid).run();
+        }
+        if (!state)
+            return;
+        Statement keep(db,
+                       "INSERT INTO sources(path, stored, size, mtime, text_row, text_end, record,"
+                       " place) VALUES(?, NULL, ?, ?, ?, ?, -1, -1);");
+        keep.bind(1, source).bind(2, state->size).bind(3, state->mtime).bind(4, first).bind(5, last);
+        keep.run();
+    }
+    bool specialChanged(std::string_view source, const std::optional<FileState>& state) {
+        const auto row = lookup(byPath.bind(1, source));
+        return !state ? row.has_value() : !row || !(row->state == *state);
+    }
 };
 
-CaseIndex::CaseIndex(fs::path workingFolder, TextExtractor extract, fs::path indexFile)
-    : workingFolder_(std::move(workingFolder)),
-      indexFile_(indexFile.empty() ? workingFolder_ / kIndexFileName : std::move(indexFile)),
-      extract_(std::move(extract)) {
-    try {
-        openIndex(false);
-    } catch (const FileError&) {
-        openIndex(true);  // not an index we can read: make it again
+std::filesystem::path cachedIndexFile(const fs::path& workingFolder) {
+    fs::path base;
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    if (cache && *cache == '/')
+        base = cache;
+    else if (home && *home)
+        base = fs::path(home) / ".cache";
+    else
+        base = fs::temp_directory_path();
+    std::error_code error;
+    fs::path folder = fs::weakly_canonical(fs::absolute(workingFolder), error);
+    if (error)
+        folder = fs::absolute(workingFolder).lexically_normal();
+    std::uint64_t digest = 1469598103934665603ULL;  // FNV-1a
+    for (unsigned char c : folder.string()) {
+        digest ^= c;
+        digest *= 1099511628211ULL;
     }
+    std::string name;
+    for (char c : folder.filename().string())
+        name += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ? c : '_';
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest));
+    return base / "vantorwick" / (name.substr(0, 40) + "-" + hex + ".search.db");
+}
+
+CaseIndex::CaseIndex(fs::path workingFolder, TextExtractor extract, fs::path indexFile)
+    : workingFolder_(std::move(workingFolder)), extract_(std::move(extract)) {
+    open(indexFile.empty() ? workingFolder_ / kIndexFileName : std::move(indexFile));
 }
 
 CaseIndex::~CaseIndex() {
-    sqlite3_close(db_);
+    close();
 }
 
-void CaseIndex::openIndex(bool startAfresh) {
-    if (db_) {
-        sqlite3_close(db_);
-        db_ = nullptr;
+void CaseIndex::close() {
+    sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+void CaseIndex::setBusyTimeout(std::chrono::milliseconds wait) {
+    busyTimeout_ = wait;
+    sqlite3_busy_timeout(db_, static_cast<int>(wait.count()));
+}
+
+void CaseIndex::open(fs::path besideRegister) {
+    if (canWriteIn(besideRegister.parent_path())) {
+        Opening opening = tryOpen(besideRegister);
+        if (opening == Opening::Damaged) {
+            setAside(besideRegister);
+            opening = tryOpen(besideRegister);
+        }
+        if (opening == Opening::Opened)
+            return;
     }
-    if (startAfresh) {
-        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-            fs::remove(indexFile_.string() + suffix);
+    const fs::path cached = cachedIndexFile(workingFolder_);
+    std::error_code error;
+    fs::create_directories(cached.parent_path(), error);
+    fs::permissions(cached.parent_path(), fs::perms::owner_all, fs::perm_options::replace, error);
+    Opening opening = tryOpen(cached);
+    if (opening == Opening::Damaged) {
+        setAside(cached);
+        opening = tryOpen(cached);
     }
-    fresh_ = !fs::exists(indexFile_);
-    if (sqlite3_open_v2(indexFile_.c_str(), &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
-                        nullptr) != SQLITE_OK) {
-        std::string reason = db_ ? sqlite3_errmsg(db_) : std::strerror(ENOMEM);
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw FileError("open the search index", indexFile_.string(), reason);
-    }
-    sqlite3_busy_timeout(db_, 5000);
-    if (!registerSymbolTokenizer(db_))
-        throw FileError("open the search index", indexFile_.string(),
-                        "this SQLite has no full-text search (FTS5)");
-    if (!fresh_ && !startAfresh && indexVersion(db_) != kIndexVersion) {
-        openIndex(true);  // made by an earlier version, which split words otherwise
+    if (opening == Opening::Opened) {
+        notice_ = "The search index cannot be kept on this drive (" +
+                  besideRegister.parent_path().string() + " cannot be written); it is kept in " +
+                  cached.string() + ".";
         return;
     }
-    if (fresh_) {
-        ::chmod(indexFile_.c_str(), 0600);
-        platform::fileAttributes().setHidden(indexFile_);
+    if (tryOpen(kMemory) != Opening::Opened)
+        throw FileError("open the search index", besideRegister, "cannot be made anywhere");
+    notice_ = "The search index cannot be kept on this drive or in " +
+              cached.parent_path().string() + "; it is kept in memory for this search only.";
+}
+
+CaseIndex::Opening CaseIndex::tryOpen(const fs::path& file) {
+    close();
+    indexFile_ = file;
+    const bool inMemory = file == kMemory;
+    struct stat info {};
+    const bool existed = !inMemory && ::lstat(file.c_str(), &info) == 0;
+    if (existed && !S_ISREG(info.st_mode))
+        return Opening::Damaged;  // a folder, a link, a pipe: never an index
+    if (existed && ::access(file.c_str(), R_OK | W_OK) != 0)
+        return Opening::CannotWrite;
+    fresh_ = !existed;
+    if (sqlite3_open_v2(file.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                        nullptr) != SQLITE_OK) {
+        close();
+        return existed ? Opening::Damaged : Opening::CannotWrite;
     }
+    sqlite3_busy_timeout(db_, static_cast<int>(busyTimeout_.count()));
+    if (!registerSymbolTokenizer(db_)) {
+        close();
+        throw FileError("open the search index", file.string(),
+                        "this SQLite has no full-text search (FTS5)");
+    }
+    if (!existed && !inMemory) {
+        ::chmod(file.c_str(), 0600);
+        platform::fileAttributes().setHidden(file);
+    }
+    try {
+        createTables();
+    } catch (const IndexError& e) {
+        close();
+        if (e.damaged())
+            return Opening::Damaged;
+        if (e.cannotWrite())
+            return Opening::CannotWrite;
+        throw;  // busy past the wait: say so rather than harm another search's index
+    }
+    return Opening::Opened;
+}
+
+void CaseIndex::setAside(const fs::path& file) {
+    close();
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    const fs::path aside =
+        file.string() + ".damaged-" + stamp + "-" + std::to_string(::getpid());
+    // A rename moves a folder or a link itself, never what it points to.
+    try {
+        store::fileSystem().rename(file, aside);
+    } catch (const FileError&) {
+        return;
+    }
+    try {
+        store::fileSystem().rename(file.string() + "-journal", aside.string() + "-journal");
+    } catch (const FileError&) {
+        // Most often there is none.
+    }
+    notice_ = "The search index was damaged; it was set aside as " + aside.filename().string() +
+              " and made again.";
+}
+
+void CaseIndex::createTables() {
+    exec(db_, "PRAGMA synchronous=OFF;");
+    auto version = [&] {
+        Statement read(db_, "PRAGMA user_version;");
+        return read.step() ? read.integer(0) : 0;
+    };
+    if (version() == kLayoutVersion)
+        return;
+    WriteTransaction transaction(db_);
+    const auto found = version();  // another search may have made it meanwhile
+    if (found == kLayoutVersion)
+        return transaction.commit();
+    // An index of another layout is only a cache: made again.
     exec(db_,
-         "PRAGMA journal_mode=DELETE;"
-         "PRAGMA synchronous=OFF;"
-         "CREATE TABLE IF NOT EXISTS sources(path TEXT PRIMARY KEY, size INTEGER, mtime INTEGER,"
-         "  text_row INTEGER, record INTEGER);"
-         "CREATE INDEX IF NOT EXISTS sources_by_row ON sources(text_row);"
-         "CREATE VIRTUAL TABLE IF NOT EXISTS words USING fts5("
+         "DROP TABLE IF EXISTS sources; DROP TABLE IF EXISTS settings;"
+         "DROP TABLE IF EXISTS words; DROP TABLE IF EXISTS unreadable;"
+         "CREATE TABLE sources(path TEXT PRIMARY KEY, stored TEXT, size INTEGER,"
+         "  mtime INTEGER, text_row INTEGER, text_end INTEGER, record INTEGER, place INTEGER);"
+         "CREATE INDEX sources_by_row ON sources(text_row);"
+         "CREATE INDEX sources_by_stored ON sources(stored);"
+         "CREATE TABLE settings(name TEXT PRIMARY KEY, value TEXT);"
+         "CREATE VIRTUAL TABLE words USING fts5("
          "  source UNINDEXED, record UNINDEXED, place UNINDEXED, text,"
          "  tokenize = 'vantor_symbols remove_diacritics 2');"
-         "CREATE TABLE IF NOT EXISTS unreadable(path TEXT PRIMARY KEY, reason TEXT);");
-    exec(db_, ("PRAGMA user_version=" + std::to_string(kIndexVersion) + ";").c_str());
+         "CREATE TABLE unreadable(path TEXT PRIMARY KEY, reason TEXT);");
+    exec(db_, ("PRAGMA user_version = " + std::to_string(kLayoutVersion) + ";").c_str());
+    fresh_ = true;
+    transaction.commit();
 }
 
 RefreshStats CaseIndex::refresh(RefreshObserver* watcher) {
     RefreshObserver& observer = watcher ? *watcher : nobody();
     observer.lookingForFiles();
     RefreshStats stats;
-    try {
-        exec(db_, "SELECT text_row, record FROM sources LIMIT 1;");
-    } catch (const FileError&) {
-        openIndex(true);  // not an index we can read: make it again
-    }
-    stats.rebuilt = fresh_;
-
-    Snapshot now;
-    store::CaseRegister reg(workingFolder_);
-    now.registerState = stateOf(reg.path());
-    if (now.registerState)
-        now.records = reg.readAll();
-    now.logState = stateOf(store::AmendmentLog(workingFolder_).path());
-    for (std::size_t n = 0; n < now.records.size(); ++n) {
-        const store::CaseRecord& r = now.records[n];
-        auto add = [&](const std::string& stored, HitPlace place) {
-            const fs::path file = platform::resolveSystemPath(stored, workingFolder_);
-            auto state = stateOf(file);
-            if (!state || now.recordOfFile.count(file.string()))
-                return;
-            now.recordOfFile.emplace(file.string(), static_cast<int>(n));
-            now.sources.push_back({file, place, *state});
-        };
-        if (r.file_name.empty())
-            continue;
-        add(store::notesFileName(r), HitPlace::Notes);
-        if (r.file_type != "Dummy" && hasDocumentText(r.file_name))
-            add(r.file_path + r.file_name, HitPlace::Document);
-    }
-
-    struct Indexed {
-        FileState state;
-        std::int64_t words = 0;  // the row of a file's text; 0: none
-    };
-    std::unordered_map<std::string, Indexed> indexed;
-    {
-        Statement all(db_, "SELECT path, size, mtime, text_row FROM sources;");
-        while (all.step())
-            indexed.emplace(all.text(0),
-                            Indexed{FileState{all.integer(1), all.integer(2)}, all.integer(3)});
-    }
-
-    exec(db_, "BEGIN;");
-    try {
-        // A file's text is one row, dropped by its row number: FTS5 finds rows
-        // by an unindexed column only by reading them all.
-        Statement dropRow(db_, "DELETE FROM words WHERE rowid = ?;");
-        Statement dropRows(db_, "DELETE FROM words WHERE source = ?;");
-        Statement dropSource(db_, "DELETE FROM sources WHERE path = ?;");
-        Statement keepSource(db_,
-                             "INSERT OR REPLACE INTO sources(path, size, mtime, text_row, record) "
-                             "VALUES(?,?,?,?,?);");
-        Statement moveSource(db_, "UPDATE sources SET record = ? WHERE path = ?;");
-        Statement addWords(db_, "INSERT INTO words(source, record, place, text) VALUES(?,-1,?,?);");
-        Statement forgetFailure(db_, "DELETE FROM unreadable WHERE path = ?;");
-        Statement keepFailure(db_, "INSERT INTO unreadable(path, reason) VALUES(?,?);");
-
-        auto changed = [&](std::string_view key, const std::optional<FileState>& state) {
-            auto it = indexed.find(std::string(key));
-            return !state ? it != indexed.end()
-                          : it == indexed.end() || !(it->second.state == *state);
-        };
-        auto drop = [&](const std::string& key) {
-            auto it = indexed.find(key);
-            if (it == indexed.end())
-                return;
-            if (it->second.words > 0)
-                dropRow.bind(1, it->second.words).run();
-            else
-                dropRows.bind(1, key).run();
-        };
-        auto keep = [&](std::string_view key, const std::optional<FileState>& state,
-                        std::int64_t words, std::int64_t record) {
-            if (state)
-                keepSource.bind(1, key)
-                    .bind(2, state->size)
-                    .bind(3, state->mtime)
-                    .bind(4, words)
-                    .bind(5, record)
-                    .run();
-            else
-                dropSource.bind(1, key).run();
-        };
-
-        // The register's and the log's rows carry record numbers, which a
-        // purge changes: both are made again whenever the register changed,
-        // and every file's record is looked up again.
-        const bool registerChanged = changed(kRegisterSource, now.registerState);
-        if (registerChanged) {
-            drop(std::string(kRegisterSource));
-            keep(kRegisterSource, now.registerState, 0, -1);
-            indexRegister(now);
-            ++stats.filesRead;
-        }
-        if (registerChanged || changed(kLogSource, now.logState)) {
-            drop(std::string(kLogSource));
-            keep(kLogSource, now.logState, 0, -1);
-            indexLog(now);
-            ++stats.filesRead;
-        }
-
-        std::vector<const Snapshot::Source*> toRead;
-        for (const auto& source : now.sources) {
-            const std::string key = source.file.string();
-            if (changed(key, source.state))
-                toRead.push_back(&source);
-            else if (registerChanged)
-                moveSource.bind(1, std::int64_t(now.recordOfFile.at(key))).bind(2, key).run();
-        }
-        std::unordered_map<std::string, bool> present;
-        for (const auto& source : now.sources)
-            present.emplace(source.file.string(), true);
-        for (const auto& [path, old] : indexed) {  // gone from the case
-            if (path == kRegisterSource || path == kLogSource || present.count(path))
-                continue;
-            drop(path);
-            dropSource.bind(1, path).run();
-            ++stats.filesDropped;
-        }
-
-        const int total = static_cast<int>(toRead.size());
-        for (int i = 0; i < total; ++i) {
-            const auto& source = *toRead[static_cast<std::size_t>(i)];
-            if (observer.cancelRequested()) {
-                stats.cancelled = true;
-                break;
+    for (int attempt = 0;; ++attempt) {
+        try {
+            stats = RefreshStats{};
+            stats.rebuilt = fresh_;
+            WriteTransaction transaction(db_);
+            Work work(db_, workingFolder_, stats);
+            const store::CaseRegister reg(workingFolder_);
+            const auto registerState = stateOf(reg.path());
+            const bool moved = driveChanged(work.paths.drive().string());
+            const bool registerChanged =
+                moved || work.specialChanged(kRegisterSource, registerState);
+            if (registerChanged) {
+                scanRegister(work, registerState, !moved);
+                dropUnseen(work);
+            } else {
+                checkKnownFiles(work);
             }
-            observer.reading(i, total, source.file);
-            const DocumentContent content = extract_(source.file, observer);
-            if (content.cancelled) {  // half read: read again next time
-                stats.cancelled = true;
-                break;
-            }
-            const std::string key = source.file.string();
-            drop(key);
-            std::int64_t words = 0;
-            if (!content.text.empty()) {
-                addWords.bind(1, key)
-                    .bind(2, static_cast<std::int64_t>(source.place) |
-                                 (content.recognised ? kRecognisedText : 0))
-                    .bind(3, content.text)
-                    .run();
-                words = sqlite3_last_insert_rowid(db_);
-            }
-            forgetFailure.bind(1, key).run();
-            if (!content.failure.empty()) {
-                keepFailure.bind(1, key).bind(2, content.failure).run();
-                observer.unreadable(source.file, content.failure);
-            }
-            keep(key, source.state, words, now.recordOfFile.at(key));
-            ++stats.filesRead;
+            const auto logState = stateOf(store::AmendmentLog(workingFolder_).path());
+            if (registerChanged || work.specialChanged(kLogSource, logState))
+                indexLog(work, logState);
+            readFiles(work, observer);
+            forgetGoneFailures();
+            transaction.commit();
+            fresh_ = false;
+            return stats;
+        } catch (const IndexError& e) {
+            if (attempt > 0 || !e.damaged())
+                throw;
+            // Damaged inside though it opened: set aside and made again.
+            const fs::path file = indexFile_;
+            if (file != kMemory)
+                setAside(file);
+            if (tryOpen(file) != Opening::Opened)
+                throw;
         }
-        exec(db_, "DELETE FROM unreadable WHERE path NOT IN (SELECT path FROM sources);");
-        exec(db_, "COMMIT;");
-    } catch (...) {
-        sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
-        throw;
     }
-    fresh_ = false;
-    return stats;
 }
 
-void CaseIndex::indexRegister(const Snapshot& now) {
-    Statement add(db_,
-                  "INSERT INTO words(source, record, place, text) VALUES('<register>',?,?,?);");
-    for (std::size_t n = 0; n < now.records.size(); ++n) {
-        const store::CaseRecord& r = now.records[n];
-        const auto record = static_cast<std::int64_t>(n);
-        if (!r.title.empty())
-            add.bind(1, record).bind(2, std::int64_t(HitPlace::Title)).bind(3, utf8(r.title)).run();
-        if (!r.client_name.empty() || !r.client_ref.empty())
-            add.bind(1, record)
-                .bind(2, std::int64_t(HitPlace::Client))
-                .bind(3, utf8(r.client_name) + " \xE2\x80\x94 " + utf8(r.client_ref))
+bool CaseIndex::driveChanged(const std::string& drive) {
+    Statement read(db_, "SELECT value FROM settings WHERE name = 'drive';");
+    if (read.step() && read.text(0) == drive)
+        return false;
+    Statement write(db_, "INSERT OR REPLACE INTO settings(name, value) VALUES('drive', ?);");
+    write.bind(1, drive).run();
+    return true;
+}
+
+// The register read again: its words, and every file its records name.
+void CaseIndex::scanRegister(Work& work, const std::optional<FileState>& state,
+                             bool trustStored) {
+    std::int64_t first = 0, last = 0;
+    if (state) {
+        const store::CaseRegister reg(workingFolder_);
+        auto add = [&](std::int64_t record, HitPlace place, const std::string& text) {
+            work.addWords.bind(1, kRegisterSource)
+                .bind(2, record)
+                .bind(3, std::int64_t(place))
+                .bind(4, text)
                 .run();
+            last = sqlite3_last_insert_rowid(db_);
+            if (first == 0)
+                first = last;
+        };
+        reg.file().scan([&](std::size_t n, const char* bytes) {
+            const auto r = store::decodeRecord<store::CaseRecord>(bytes);
+            const auto record = static_cast<std::int64_t>(n);
+            if (!r.title.empty())
+                add(record, HitPlace::Title, utf8(r.title));
+            if (!r.client_name.empty() || !r.client_ref.empty())
+                add(record, HitPlace::Client,
+                    utf8(r.client_name) + " \xE2\x80\x94 " + utf8(r.client_ref));
+            // Records store Windows-1252; names on this disk are UTF-8.
+            if (!r.file_name.empty()) {
+                placeFile(work, store::windows1252ToUtf8(store::notesFileName(r)), record,
+                          HitPlace::Notes, trustStored);
+                if (r.file_type != "Dummy" && hasDocumentText(r.file_name))
+                    placeFile(work, store::windows1252ToUtf8(r.file_path + r.file_name), record,
+                              HitPlace::Document, trustStored);
+            }
+            return true;
+        });
+    }
+    work.keepSpecial(kRegisterSource, state, first, last);
+    ++work.stats.filesRead;
+}
+
+// A file a record names. Its stored path is resolved again only when the
+// file found for it last time is not there as it was.
+void CaseIndex::placeFile(Work& work, const std::string& stored, std::int64_t record,
+                          HitPlace place, bool trustStored) {
+    std::optional<Known> row;
+    if (trustStored)
+        row = work.lookup(work.byStored.bind(1, stored));
+    if (row && work.seen.contains(row->rowid))
+        return;  // named by an earlier record too
+    if (row && row->present()) {
+        const auto now = stateOf(row->path);
+        if (now && *now == row->state) {
+            work.seen.insert(row->rowid);
+            if (row->record != record || row->place != std::int64_t(place))
+                work.relabel.bind(1, stored)
+                    .bind(2, record)
+                    .bind(3, std::int64_t(place))
+                    .bind(4, row->rowid)
+                    .run();
+            return;
+        }
+    }
+    settle(work, stored, record, place, row);
+}
+
+void CaseIndex::settle(Work& work, const std::string& stored, std::int64_t record,
+                       HitPlace place, const std::optional<Known>& previous) {
+    fs::path local;
+    try {
+        local = work.paths.resolve(stored);
+    } catch (const FileError&) {
+        local = fs::path(stored);  // a folder that cannot be listed: nothing to read
+    }
+    const auto state = stateOf(local);
+    std::optional<Known> row = previous && previous->path == local.string()
+                                   ? previous
+                                   : work.lookup(work.byPath.bind(1, local.string()));
+    if (row && work.seen.contains(row->rowid))
+        return;
+    if (previous && (!row || row->rowid != previous->rowid)) {
+        // The stored path names another file now.
+        work.drop(previous->textRow, previous->textEnd);
+        work.remove.bind(1, previous->rowid).run();
+    }
+    if (!row) {
+        // Marked as not there until it is read, so that a refresh stopped
+        // before reading it reads it next time.
+        work.insert.bind(1, local.string())
+            .bind(2, stored)
+            .bind(3, std::int64_t(-1))
+            .bind(4, std::int64_t(0))
+            .bind(5, record)
+            .bind(6, std::int64_t(place))
+            .run();
+        const std::int64_t rowid = sqlite3_last_insert_rowid(db_);
+        work.seen.insert(rowid);
+        if (state)
+            work.toRead.push_back({rowid, local, place, *state, 0, 0});
+        return;
+    }
+    work.seen.insert(row->rowid);
+    if (row->stored != stored || row->record != record || row->place != std::int64_t(place))
+        work.relabel.bind(1, stored)
+            .bind(2, record)
+            .bind(3, std::int64_t(place))
+            .bind(4, row->rowid)
+            .run();
+    if (state && !(row->present() && row->state == *state)) {
+        work.toRead.push_back({row->rowid, local, place, *state, row->textRow, row->textEnd});
+    } else if (!state && row->present()) {
+        work.drop(row->textRow, row->textEnd);
+        work.setState.bind(1, std::int64_t(-1))
+            .bind(2, std::int64_t(0))
+            .bind(3, std::int64_t(0))
+            .bind(4, std::int64_t(0))
+            .bind(5, row->rowid)
+            .run();
+        ++work.stats.filesDropped;
     }
 }
 
-void CaseIndex::indexLog(const Snapshot& now) {
-    if (!now.logState)
-        return;
-    // The log names records by title: the first record of that title,
-    // ignoring letter case, as the lists find them.
-    std::unordered_map<std::string, int> recordOfTitle;
-    for (std::size_t n = now.records.size(); n-- > 0;) {
-        std::string key = now.records[n].title;
-        for (char& c : key)
-            c = store::foldCase(c);
-        recordOfTitle[key] = static_cast<int>(n);
+// The register is as it was: only the files it names are looked at, one
+// stat each; one that changed or is missing is looked for again.
+void CaseIndex::checkKnownFiles(Work& work) {
+    const auto stillMissing = [&](const Known& row) {
+        try {
+            const fs::path local = work.paths.resolve(row.stored);
+            return local.string() == row.path && !stateOf(local);
+        } catch (const FileError&) {
+            return true;  // a folder that cannot be listed: as before
+        }
+    };
+    std::vector<Known> moved;
+    {
+        Statement all(db_, work.select("stored IS NOT NULL").c_str());
+        while (all.step()) {
+            Known row = Known::from(all);
+            if (row.present()) {
+                const auto now = stateOf(row.path);
+                if (now && *now == row.state)
+                    continue;
+            } else if (stillMissing(row)) {
+                continue;  // most records of a case have no notes: kept out of memory
+            }
+            moved.push_back(std::move(row));
+        }
     }
-    Statement add(db_, "INSERT INTO words(source, record, place, text) VALUES('<log>',?,?,?);");
-    for (const auto& entry : store::AmendmentLog(workingFolder_).readEntries()) {
-        std::string key = entry.record_name;
-        for (char& c : key)
-            c = store::foldCase(c);
-        auto it = recordOfTitle.find(key);
-        if (it == recordOfTitle.end() || entry.reason.empty())
-            continue;
-        add.bind(1, std::int64_t(it->second))
-            .bind(2, std::int64_t(HitPlace::Reason))
-            .bind(3, utf8(entry.reason))
+    for (const Known& row : moved)
+        settle(work, row.stored, row.record, static_cast<HitPlace>(row.place), row);
+}
+
+// Files no record names any more.
+void CaseIndex::dropUnseen(Work& work) {
+    std::vector<Known> gone;
+    {
+        Statement all(db_, work.select("stored IS NOT NULL").c_str());
+        while (all.step()) {
+            if (!work.seen.contains(all.integer(0)))
+                gone.push_back(Known::from(all));
+        }
+    }
+    for (const Known& row : gone) {
+        work.drop(row.textRow, row.textEnd);
+        work.remove.bind(1, row.rowid).run();
+        if (row.present())
+            ++work.stats.filesDropped;
+    }
+}
+
+// Reads the files that changed. A stop asked for keeps what was read; a
+// file not read keeps the state it had, so the next refresh reads it.
+void CaseIndex::readFiles(Work& work, RefreshObserver& observer) {
+    Statement forgetFailure(db_, "DELETE FROM unreadable WHERE path = ?;");
+    Statement keepFailure(db_, "INSERT INTO unreadable(path, reason) VALUES(?,?);");
+    const int total = static_cast<int>(work.toRead.size());
+    for (int i = 0; i < total; ++i) {
+        const auto& file = work.toRead[static_cast<std::size_t>(i)];
+        if (observer.cancelRequested()) {
+            work.stats.cancelled = true;
+            return;
+        }
+        observer.reading(i, total, file.file);
+        const DocumentContent content = extract_(file.file, observer);
+        if (content.cancelled) {  // half read: read again next time
+            work.stats.cancelled = true;
+            return;
+        }
+        work.drop(file.textRow, file.textEnd);
+        std::int64_t words = 0;
+        if (!content.text.empty()) {
+            work.addWords.bind(1, file.file.string())
+                .bind(2, std::int64_t(-1))
+                .bind(3, std::int64_t(file.place) | (content.recognised ? kRecognisedText : 0))
+                .bind(4, content.text)
+                .run();
+            words = sqlite3_last_insert_rowid(db_);
+        }
+        work.setState.bind(1, file.state.size)
+            .bind(2, file.state.mtime)
+            .bind(3, words)
+            .bind(4, words)
+            .bind(5, file.rowid)
             .run();
+        const std::string key = file.file.string();
+        forgetFailure.bind(1, key).run();
+        if (!content.failure.empty()) {
+            keepFailure.bind(1, key).bind(2, content.failure).run();
+            observer.unreadable(file.file, content.failure);
+        }
+        ++work.stats.filesRead;
     }
+}
+
+// A failure is kept only while its file is there and named by a record.
+void CaseIndex::forgetGoneFailures() {
+    exec(db_,
+         "DELETE FROM unreadable WHERE path NOT IN (SELECT path FROM sources WHERE size >= 0);");
+}
+
+// The log's reasons, each under the first record of its title (ignoring
+// letter case), as the lists find them.
+void CaseIndex::indexLog(Work& work, const std::optional<FileState>& state) {
+    std::int64_t first = 0, last = 0;
+    const store::AmendmentLog log(workingFolder_);
+    if (state) {
+        std::unordered_map<std::string, std::int64_t> recordOfTitle;
+        const store::CaseRegister reg(workingFolder_);
+        if (reg.exists())
+            reg.file().scan([&](std::size_t n, const char* bytes) {
+                const auto r = store::decodeRecord<store::CaseRecord>(bytes);
+                recordOfTitle.try_emplace(foldedTitle(r.title), static_cast<std::int64_t>(n));
+                return true;
+            });
+        log.forEachEntry([&](std::size_t, const store::AmendmentLogEntry& entry, bool) {
+            auto it = recordOfTitle.find(foldedTitle(entry.record_name));
+            if (it == recordOfTitle.end() || entry.reason.empty())
+                return true;
+            work.addWords.bind(1, kLogSource)
+                .bind(2, it->second)
+                .bind(3, std::int64_t(HitPlace::Reason))
+                .bind(4, utf8(entry.reason))
+                .run();
+            last = sqlite3_last_insert_rowid(db_);
+            if (first == 0)
+                first = last;
+            return true;
+        });
+    }
+    work.keepSpecial(kLogSource, state, first, last);
+    ++work.stats.filesRead;
 }
 
 std::vector<Hit> CaseIndex::find(std::string_view words, int limit) {

@@ -8,11 +8,23 @@
 // the working folder. The index is a cache, never the truth: each refresh
 // re-reads only the files whose size or modification time changed since the
 // last one, so notes edited by a word processor or on another machine are
-// found; a missing or damaged index is rebuilt from the files.
+// found. While the register is unchanged a refresh only looks at the files it
+// already knows (one stat each); the paths records store are resolved again
+// only when the register changed, and only for a path not seen before or
+// whose file moved. A missing index is made; a damaged one (not a database,
+// a folder, a link) is set aside and made again; another search at work on
+// it is waited for. On a drive that cannot be written the index is kept in
+// the user's cache folder, else in memory, and notice() says so.
 //
-// Index layout:
-//   sources(path PRIMARY KEY, size, mtime,  one row per file read into it, with
-//           text_row, record)              its row in `words` and its record
+// Index layout (user_version 3):
+//   sources(path PRIMARY KEY, stored,      one row per file a record names:
+//           size, mtime, text_row,         its local path and the path as the
+//           text_end, record, place)       record stores it, its state when
+//                                          read (size -1: not there, or not
+//                                          read yet), its first and last row
+//                                          in `words` (0: none) and record;
+//                                          also "<register>" and "<log>"
+//   settings(name PRIMARY KEY, value)       "drive": what R: stood for
 //   words(source, record, place, text)      FTS5; `record` is the RecordNumber
 //                                           for rows made from the register or
 //                                           the log, -1 for a notes file or a
@@ -23,10 +35,12 @@
 //   unreadable(path PRIMARY KEY, reason)    the files that could not be read
 //                                           when last read, and why
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +72,13 @@ struct RefreshStats {
     int filesDropped = 0;    // sources no longer on the drive
     bool rebuilt = false;    // the index was made from nothing
     bool cancelled = false;  // stopped early; the files read so far are kept
+};
+
+// The size and modification time (nanoseconds) a file had when it was read.
+struct FileState {
+    std::int64_t size = -1;
+    std::int64_t mtime = 0;
+    bool operator==(const FileState&) const = default;
 };
 
 // What a notes file or document holds for the search.
@@ -97,6 +118,18 @@ public:
     // given) how far it got and stopping when it asks.
     RefreshStats refresh(RefreshObserver* observer = nullptr);
 
+    // Where the index is kept and why, when that is not beside the register
+    // ("The drive cannot be written: ..."), or that a damaged index was set
+    // aside; empty when all is as usual.
+    const std::string& notice() const { return notice_; }
+    // The file the index is kept in (":memory:" when in memory).
+    const std::filesystem::path& indexFile() const { return indexFile_; }
+
+    // How long to wait for another search updating the same index before
+    // giving up with FileError (default two minutes: a first build of a
+    // large case takes that long).
+    void setBusyTimeout(std::chrono::milliseconds wait);
+
     // The hits of all the words (each taken literally, whatever quotes or
     // operators it holds), best first (bm25); all of them when `limit` < 0.
     std::vector<Hit> find(std::string_view words, int limit = -1);
@@ -107,20 +140,43 @@ public:
     std::vector<UnreadableFile> unreadableFiles();
 
 private:
-    struct Snapshot;
-    void openIndex(bool startAfresh);
-    void indexRegister(const Snapshot& now);
-    void indexLog(const Snapshot& now);
+    struct Work;
+    struct Known;
+    enum class Opening { Opened, Damaged, CannotWrite };
+    void open(std::filesystem::path besideRegister);
+    Opening tryOpen(const std::filesystem::path& file);
+    void setAside(const std::filesystem::path& file);
+    void close();
+    void createTables();
+
+    bool driveChanged(const std::string& drive);
+    void scanRegister(Work& work, const std::optional<FileState>& state, bool trustStored);
+    void checkKnownFiles(Work& work);
+    void placeFile(Work& work, const std::string& stored, std::int64_t record, HitPlace place,
+                   bool trustStored);
+    void settle(Work& work, const std::string& stored, std::int64_t record, HitPlace place,
+                const std::optional<Known>& previous);
+    void dropUnseen(Work& work);
+    void readFiles(Work& work, RefreshObserver& observer);
+    void forgetGoneFailures();
+    void indexLog(Work& work, const std::optional<FileState>& state);
 
     std::filesystem::path workingFolder_;
     std::filesystem::path indexFile_;
     TextExtractor extract_;
     sqlite3* db_ = nullptr;
     bool fresh_ = false;
+    std::string notice_;
+    std::chrono::milliseconds busyTimeout_{std::chrono::minutes(2)};
 };
 
 // The place column's flag for text recognised from page images.
 inline constexpr int kRecognisedText = 0x100;
+
+// Where the index of a case on a drive that cannot be written is kept:
+// $XDG_CACHE_HOME/vantorwick (else ~/.cache/vantorwick), one file per case
+// folder, named after the folder and a digest of its full path.
+std::filesystem::path cachedIndexFile(const std::filesystem::path& workingFolder);
 
 // The FTS5 query that matches every word literally: each becomes a quoted
 // string (quotes doubled), so quotes, AND/OR/NOT, NEAR, '*', '^' and column

@@ -5,6 +5,10 @@
 // fewer, and then stderr says "first N of M hits". Each document that could
 // not be read is named once on stderr. Exit status 0 with hits, 1 without, 2
 // on a usage or file error.
+//
+// FOLDER may be written as the system writes it ("r:\\"); drive R: in the
+// paths its records store is $VANTORWICK_R when set, else FOLDER itself,
+// wherever the command is run from.
 #include <unistd.h>
 
 #include <charconv>
@@ -98,6 +102,8 @@ int main(int argc, char** argv) {
             vantor::platform::resolveSystemPath(argv[first], std::filesystem::current_path());
         vantor::search::CaseIndex index(
             folder, vantor::search::documentReader({vantor::search::recognitionLanguages(folder)}));
+        if (!index.notice().empty())
+            std::cerr << "vantor search: " << index.notice() << '\n';
         {
             TerminalProgress progress;
             index.refresh(&progress);

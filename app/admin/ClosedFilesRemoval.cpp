@@ -8,6 +8,7 @@
 #include "store/DeletedFilesBackup.h"
 #include "store/FileSystem.h"
 #include "store/Text.h"
+#include "store/Windows1252.h"
 
 namespace vantor::app {
 
@@ -47,8 +48,8 @@ bool liesInside(const fs::path& path, const fs::path& folder) {
 
 // Only files of the case are deleted: the working folder's and drive R:'s.
 // A record naming a file elsewhere (typed by hand, or damaged) leaves it be.
-bool isCaseFile(const fs::path& path, const fs::path& folder) {
-    return liesInside(path, folder) || liesInside(path, platform::productFolder());
+bool isCaseFile(const fs::path& path, const fs::path& folder, const fs::path& drive) {
+    return liesInside(path, folder) || liesInside(path, drive);
 }
 
 }  // namespace
@@ -57,36 +58,41 @@ std::size_t deleteClosedRecordFiles(const fs::path& folder, std::string_view cli
                                     std::string_view clientRef,
                                     const std::function<void(const std::string&)>& onRecord,
                                     const fs::path& backup) {
+    platform::StoredPaths paths(folder);  // each folder listed once for all the records
     // What is deleted is kept in the backup first; what cannot be kept stays.
     auto kept = [&](const fs::path& file) {
         if (backup.empty() || !store::fileSystem().exists(file))
             return true;
         try {
-            store::keepDeletedFile(backup, file, platform::productFolder());
+            store::keepDeletedFile(backup, file, paths.drive());
             return true;
         } catch (const FileError&) {
             return false;
         }
     };
     std::size_t visited = 0;
-    for (const store::CaseRecord& record : store::CaseRegister(folder).readAll()) {
+    store::CaseRegister(folder).file().scan([&](std::size_t, const char* bytes) {
+        const auto record = store::decodeRecord<store::CaseRecord>(bytes);
         if (!isClosedRecordOf(record, clientName, clientRef))
-            continue;
+            return true;
         ++visited;
         if (onRecord)
             onRecord(record.file_name);
+        // Records store Windows-1252; names on this disk are UTF-8.
         if (record.file_type != "Dummy" && !record.file_name.empty()) {
             const fs::path document =
-                platform::resolveSystemPath(record.file_path + record.file_name, folder);
-            if (isCaseFile(document, folder) && kept(document))
+                paths.resolve(store::windows1252ToUtf8(record.file_path + record.file_name));
+            if (isCaseFile(document, folder, paths.drive()) && kept(document))
                 deleteQuietly(document);
         }
-        const fs::path notes = platform::resolveSystemPath(store::notesFileName(record), folder);
-        if (isCaseFile(notes, folder) && store::fileSystem().exists(notes) && kept(notes)) {
+        const fs::path notes = paths.resolve(store::windows1252ToUtf8(store::notesFileName(record)));
+        if (isCaseFile(notes, folder, paths.drive()) && store::fileSystem().exists(notes) &&
+            kept(notes)) {
             platform::fileAttributes().clear(notes);
             deleteQuietly(notes);
         }
-    }
+        return true;
+    });
     return visited;
 }
 

@@ -182,24 +182,21 @@ public:
         const qsizetype cut = std::max(systemPath.lastIndexOf(u'\\'), systemPath.lastIndexOf(u'/'));
         const QString name = systemPath.mid(cut + 1);
         if (name.isEmpty() || name == QLatin1String("..") || name == QLatin1String("."))
-            return normalised(
-                platform::resolveSystemPath(systemPath.toStdString(), place_.workingFolder));
+            return normalised(platform::resolveSystemPath(
+                systemPath.toStdString(), place_.workingFolder, place_.productFolder, &entries_));
         const std::string folder = systemPath.left(cut + 1).toStdString();
         auto known = folders_.find(folder);
         if (known == folders_.end()) {
-            const fs::path local = folder.empty()
-                                       ? place_.workingFolder
-                                       : platform::resolveSystemPath(folder, place_.workingFolder);
+            const fs::path local =
+                folder.empty() ? place_.workingFolder
+                               : platform::resolveSystemPath(folder, place_.workingFolder,
+                                                             place_.productFolder, &entries_);
             known = folders_.emplace(folder, normalised(local)).first;
         }
-        const std::string spelt = name.toStdString();
-        std::error_code error;
-        if (fs::exists(known->second / spelt, error))
-            return known->second / spelt;
         // Another letter case, or no such file (then linked as spelt).
-        const auto& entries = listing(known->second);
-        const auto entry = entries.find(platform::upperCase(spelt));
-        return known->second / (entry == entries.end() ? spelt : entry->second);
+        const std::string spelt = name.toStdString();
+        const auto entry = entries_.find(known->second, spelt);
+        return entry ? *entry : known->second / spelt;
     }
 
     QString documentHref(const QString& folder, const QString& fileName) {
@@ -225,29 +222,12 @@ public:
     }
 
 private:
-    // The folder's entries by their upper-case names, read once; where names
-    // differ only in case, the one that sorts first.
-    const std::map<std::string, std::string>& listing(const fs::path& folder) {
-        auto known = listings_.find(folder);
-        if (known != listings_.end())
-            return known->second;
-        std::map<std::string, std::string> entries;
-        std::error_code error;
-        for (const auto& entry : fs::directory_iterator(folder, error)) {
-            std::string name = entry.path().filename().string();
-            auto [at, added] = entries.emplace(platform::upperCase(name), name);
-            if (!added && name < at->second)
-                at->second = std::move(name);
-        }
-        return listings_.emplace(folder, std::move(entries)).first->second;
-    }
-
     const PagePlace& place_;
     fs::path product_;
     fs::path page_;
     bool relativeLinks_;
     std::map<std::string, fs::path> folders_;
-    std::map<fs::path, std::map<std::string, std::string>> listings_;
+    platform::FolderIndex entries_;  // each folder listed once per page
 };
 
 }  // namespace

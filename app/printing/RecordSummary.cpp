@@ -18,6 +18,7 @@
 #include "store/CaseRegister.h"
 #include "store/FileSystem.h"
 #include "store/Text.h"
+#include "store/Windows1252.h"
 
 namespace vantor::app {
 
@@ -189,12 +190,13 @@ SummaryExport exportSummaryPdf(const std::filesystem::path& folder, const QStrin
                                const QString& pdfPath) {
     const store::CaseRegister reg(folder);
     std::optional<store::CaseRecord> found;
-    for (const store::CaseRecord& record : reg.readAll()) {
-        if (richtext::fromAnsi(record.title) != title)
-            continue;
-        if (!found || (store::isDeleted(*found) && !store::isDeleted(record)))
-            found = record;
-    }
+    reg.file().scan([&](std::size_t, const char* bytes) {
+        auto record = store::decodeRecord<store::CaseRecord>(bytes);
+        if (richtext::fromAnsi(record.title) == title &&
+            (!found || (store::isDeleted(*found) && !store::isDeleted(record))))
+            found = std::move(record);
+        return true;
+    });
     if (!found)
         return SummaryExport::NoSuchRecord;
 
@@ -203,7 +205,7 @@ SummaryExport exportSummaryPdf(const std::filesystem::path& folder, const QStrin
     notes.setDefaultFont(panelFont);
     notes.setTextWidth(kNotesPanelTextWidth);
     const std::filesystem::path notesFile =
-        platform::resolveSystemPath(store::notesFileName(*found), folder);
+        platform::resolveSystemPath(store::windows1252ToUtf8(store::notesFileName(*found)), folder);
     if (store::fileSystem().exists(notesFile))
         richtext::readRtf(QByteArray::fromStdString(store::readWholeFile(notesFile)), notes);
 

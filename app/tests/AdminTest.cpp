@@ -37,6 +37,7 @@
 #include "store/Backup.h"
 #include "store/CaseRegister.h"
 #include "store/FolderLock.h"
+#include "store/Windows1252.h"
 #include "store/tests/StoreTestSupport.h"
 
 using namespace vantor;
@@ -508,13 +509,21 @@ struct RemovalCase {
         caseRecord("Ann Lee", "B2", "Other ref closed", true),
         caseRecord("Ann Lee", "A1", "Closed dummy", true, true),
         caseRecord("Bob", "A1", "Bob closed", true),
+        accented(caseRecord("Ann Lee", "A1", "Closed caf\xE9", true)),
     };
+    // Stored in Windows-1252 and in another letter case than the folder.
+    static store::CaseRecord accented(store::CaseRecord r) {
+        r.file_path = "R:\\CASE\\";
+        return r;
+    }
     void writeDocuments(const fs::path& folder) {
         fs::create_directory(folder / "Case");
         for (const auto& r : records) {
+            // Names on the disk are UTF-8.
+            const std::string name = store::windows1252ToUtf8(r.file_name);
             if (r.file_type != "Dummy")
-                writeFile(folder / "Case" / r.file_name, "document");
-            writeFile(folder / "Case" / (r.file_name + ".txt"), "notes");
+                writeFile(folder / "Case" / name, "document");
+            writeFile(folder / "Case" / (name + ".txt"), "notes");
         }
         writeFile(folder / "vantorwick.dat", registerBytes(records));
     }
@@ -560,6 +569,8 @@ void AdminTest::removal_onlyTheShownReferencesClosedRecords() {
     QVERIFY(!fs::exists(cs / "Closed one.doc"));
     QVERIFY(!fs::exists(cs / "Closed one.doc.txt"));
     QVERIFY(!fs::exists(cs / "Closed dummy.doc.txt"));
+    QVERIFY(!fs::exists(cs / "Closed caf\xC3\xA9.doc"));
+    QVERIFY(!fs::exists(cs / "Closed caf\xC3\xA9.doc.txt"));
     for (const char* kept : {"Kept open.doc", "Other ref closed.doc", "Bob closed.doc"}) {
         QVERIFY(fs::exists(cs / kept));
         QVERIFY(fs::exists(cs / (std::string(kept) + ".txt")));

@@ -141,6 +141,67 @@ TEST_F(ResolveSystemPathTest, storedFolderUsesTheDriveFormInsideTheProductFolder
     }
 }
 
+// The case's records are resolved against the folder worked on, not the
+// folder a command-line tool is started from, even when that folder is
+// another drive laid out the same way.
+class StoredPathsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        writeFile(drive / "CASE/Letter.PDF", "this drive");
+        writeFile(elsewhere / "Case/letter.pdf", "another drive");
+        ::chdir(elsewhere.path().c_str());
+    }
+    void TearDown() override { ::chdir(startedIn.c_str()); }
+
+    fs::path startedIn = fs::current_path();
+    TempFolder drive;
+    TempFolder elsewhere;
+    ScopedEnvironment noSetting{"VANTORWICK_R", std::nullopt};
+};
+
+TEST_F(StoredPathsTest, driveRIsTheFolderWorkedOnUnlessTheSettingSaysOtherwise) {
+    EXPECT_EQ(driveFor(drive.path()), drive.path());
+    EXPECT_EQ(driveFor("sub"), elsewhere / "sub");  // always absolute
+    EXPECT_EQ(resolveSystemPath("r:\\case\\letter.pdf", drive.path()), drive / "CASE/Letter.PDF");
+    EXPECT_EQ(StoredPaths(drive.path()).resolve("R:\\Case\\LETTER.pdf"),
+              drive / "CASE/Letter.PDF");
+    {
+        ScopedEnvironment setting{"VANTORWICK_R", elsewhere.path().string()};
+        EXPECT_EQ(driveFor(drive.path()), elsewhere.path());
+        EXPECT_EQ(StoredPaths(drive.path()).resolve("R:\\Case\\LETTER.pdf"),
+                  elsewhere / "Case/letter.pdf");
+    }
+}
+
+TEST_F(StoredPathsTest, listsEachFolderOnceWhateverTheNumberOfLookups) {
+    for (int n = 0; n < 50; ++n)
+        writeFile(drive / ("CASE/Doc" + std::to_string(n) + ".pdf"), "");
+    StoredPaths paths(drive.path());
+    for (int n = 0; n < 50; ++n) {
+        const std::string name = "Doc" + std::to_string(n) + ".pdf";
+        EXPECT_EQ(paths.resolve("r:\\case\\" + platform::upperCase(name)), drive / "CASE" / name);
+        EXPECT_EQ(paths.resolve("R:\\Case\\missing" + std::to_string(n) + ".pdf"),
+                  drive / "CASE" / ("missing" + std::to_string(n) + ".pdf"));
+    }
+    EXPECT_EQ(paths.folders().listings(), 2u);  // the drive and CASE
+    // A file made after its folder was listed is still found by its name.
+    writeFile(drive / "CASE/Late.pdf", "");
+    EXPECT_EQ(paths.resolve("R:\\case\\Late.pdf"), drive / "CASE/Late.pdf");
+}
+
+TEST_F(StoredPathsTest, anExactNameCostsNoListingAndWinsOverItsCaseTwins) {
+    writeFile(drive / "CASE/letter.pdf", "twin");
+    FolderIndex folders;
+    EXPECT_EQ(folders.find(drive / "CASE", "letter.pdf"), drive / "CASE/letter.pdf");
+    EXPECT_EQ(folders.find(drive / "CASE", "Letter.PDF"), drive / "CASE/Letter.PDF");
+    EXPECT_EQ(folders.listings(), 0u);
+    EXPECT_EQ(folders.find(drive / "CASE", "LETTER.pdf"), drive / "CASE/Letter.PDF");
+    EXPECT_EQ(folders.find(drive / "CASE", "letter.pdf"), drive / "CASE/letter.pdf");
+    EXPECT_EQ(folders.listings(), 1u);
+    for (const char* odd : {"", ".", "..", "CASE/letter.pdf"})
+        EXPECT_EQ(folders.find(drive.path(), odd), std::nullopt) << odd;
+}
+
 class ScratchFolderTest : public ::testing::Test {
 protected:
     TempFolder runtime;

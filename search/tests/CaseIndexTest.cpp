@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/Errors.h"
 #include "platform/tests/TestSupport.h"
 #include "search/CaseIndex.h"
 #include "search/DocumentText.h"
@@ -51,6 +55,21 @@ std::string pdfShowing(const std::string& text) {
     }
     pdf += "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     return pdf;
+}
+
+// Runs a shell command; its standard output and error together.
+std::string shell(const std::string& command, int& status) {
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    std::string out;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, n);
+    status = WEXITSTATUS(::pclose(pipe));
+    return out;
+}
+
+std::string quoted(const fs::path& path) {
+    return "'" + path.string() + "'";
 }
 
 std::string rtf(const std::string& body) {
@@ -371,18 +390,25 @@ TEST_F(CaseIndexTest, symbolsAreSearchedAsWritten) {
     EXPECT_NE(euro[0].context.find("\xE2\x82\xAC"), std::string::npos) << euro[0].context;
 }
 
-TEST_F(CaseIndexTest, anIndexOfAnEarlierVersionIsMadeAgain) {
-    {
-        CaseIndex case_ = index();
-        case_.refresh();
+TEST_F(CaseIndexTest, anIndexOfAnEarlierVersionIsMadeAgainOnce) {
+    for (int earlier : {1, 2}) {
+        {
+            CaseIndex case_ = index();
+            case_.refresh();
+        }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((drive / CaseIndex::kIndexFileName).c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, ("PRAGMA user_version=" + std::to_string(earlier) + ";").c_str(),
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        {
+            CaseIndex case_ = index();
+            EXPECT_TRUE(case_.refresh().rebuilt) << earlier;
+            EXPECT_EQ(case_.find("landlord").size(), 1u) << earlier;
+        }
+        CaseIndex again = index();
+        EXPECT_FALSE(again.refresh().rebuilt) << earlier;
     }
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((drive / CaseIndex::kIndexFileName).c_str(), &db), SQLITE_OK);
-    sqlite3_exec(db, "PRAGMA user_version=1;", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    CaseIndex case_ = index();
-    EXPECT_TRUE(case_.refresh().rebuilt);
-    EXPECT_EQ(case_.find("landlord").size(), 1u);
 }
 
 // Records what a refresh tells, and asks it to stop after `stopAfter` files.
@@ -478,6 +504,183 @@ TEST_F(CaseIndexTest, unreadableDocumentsAreNamedOnceWithoutTheLibrarysNoise) {
     case_.refresh();
     EXPECT_EQ(case_.unreadableFiles().size(), 1u);
     EXPECT_EQ(case_.find("mended").size(), 1u);
+
+    // Gone from the drive (its record still names it): no longer named.
+    fs::remove(drive / "Case/notapdf.pdf");
+    case_.refresh();
+    EXPECT_TRUE(case_.unreadableFiles().empty());
+}
+
+// Stored paths in another letter case than the files, the search run from
+// another drive laid out the same way: only this drive's files are found.
+TEST_F(CaseIndexTest, findsTheCasesOwnFilesFromAnyFolderWhateverTheLetterCase) {
+    fs::rename(drive / "Case/letter.doc.txt", drive / "Case/LETTER.DOC.TXT");
+    fs::rename(drive / "Case", drive / "CASE");
+    TempFolder elsewhere;
+    writeFile(elsewhere / "Case/letter.doc.txt", rtf("The landlord of another case."));
+    writeFile(elsewhere / "Case/witness.pdf.txt", rtf("Elsewhere only."));
+    platform::test::ScopedEnvironment noSetting{"VANTORWICK_R", std::nullopt};
+    const fs::path startedIn = fs::current_path();
+    ::chdir(elsewhere.path().c_str());
+    {
+        CaseIndex case_ = index();
+        case_.refresh();
+        const auto hits = case_.find("landlord");
+        ASSERT_EQ(hits.size(), 1u);
+        EXPECT_EQ(hits[0].context, "The \x02landlord\x03 refused the repair.");
+        EXPECT_EQ(case_.find("neighbour").size(), 1u);  // the document too
+        EXPECT_TRUE(case_.find("elsewhere").empty());
+    }
+    ::chdir(startedIn.c_str());
+    int status = -1;
+    const std::string out =
+        shell("cd " + quoted(elsewhere.path()) + " && " + VANTOR_SEARCH_PROGRAM + " " +
+                  quoted(drive.path()) + " landlord",
+              status);
+    EXPECT_EQ(out, "0\tLetter to the court\tnotes\tThe [landlord] refused the repair.\n");
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(CaseIndexTest, findsTheFilesOfRecordsWhoseNamesHoldAccents) {
+    add(store::CaseRegister(drive.path()), "Receipt", "Smith", "REF-1", "Caf\xE9 bill.doc",
+        "Document");  // stored in Windows-1252
+    writeFile(drive / "Case/Caf\xC3\xA9 bill.doc.txt", rtf("Paid the waiter."));  // UTF-8 on disk
+    CaseIndex case_ = index();
+    case_.refresh();
+    const auto hits = case_.find("waiter");
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].recordNumber, 3);
+}
+
+TEST_F(CaseIndexTest, aFileRenamedOrMadeLaterIsFoundThoughTheRegisterIsUnchanged) {
+    CaseIndex case_ = index();
+    case_.refresh();
+    fs::rename(drive / "Case/letter.doc.txt", drive / "Case/Letter.Doc.TXT");
+    writeFile(drive / "Case/call.txt", rtf("Rang the bailiff."));  // the Dummy record's notes
+    const RefreshStats stats = case_.refresh();
+    EXPECT_EQ(stats.filesRead, 2);
+    EXPECT_EQ(case_.find("landlord").size(), 1u);  // once, not twice
+    const auto hits = case_.find("bailiff");
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].recordNumber, 2);
+    EXPECT_EQ(case_.refresh().filesRead, 0);
+}
+
+TEST_F(CaseIndexTest, searchesStartedTogetherOnANewIndexAllSucceed) {
+    for (int round = 0; round < 3; ++round) {
+        fs::remove(drive / CaseIndex::kIndexFileName);
+        std::string command;
+        for (int i = 0; i < 8; ++i)
+            command += "(" + std::string(VANTOR_SEARCH_PROGRAM) + " " + quoted(drive.path()) +
+                       " landlord >/dev/null || echo failed) & ";
+        int status = -1;
+        EXPECT_EQ(shell(command + "wait", status), "") << "round " << round;
+    }
+}
+
+TEST_F(CaseIndexTest, anIndexBusyWithAnotherSearchIsWaitedForAndNeverThrownAway) {
+    CaseIndex case_ = index();
+    case_.refresh();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((drive / CaseIndex::kIndexFileName).c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread finisher([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+    });
+    writeFile(drive / "Case/call.txt", rtf("Rang the bailiff."));
+    EXPECT_NO_THROW(case_.refresh());
+    finisher.join();
+    EXPECT_EQ(case_.find("bailiff").size(), 1u);
+
+    // Held past the wait: an error, and the index is left as it was.
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    case_.setBusyTimeout(std::chrono::milliseconds(100));
+    writeFile(drive / "Case/call.txt", rtf("Rang the sheriff."));
+    EXPECT_THROW(case_.refresh(), vantor::FileError);
+    sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(case_.refresh().filesRead, 1);  // only the note: nothing was lost
+    EXPECT_EQ(case_.find("sheriff").size(), 1u);
+}
+
+TEST_F(CaseIndexTest, aDamagedIndexOfAnyKindIsSetAsideAndMadeAgain) {
+    TempFolder outside;
+    writeFile(outside / "precious.db", "not to be touched");
+    const fs::path indexFile = drive / CaseIndex::kIndexFileName;
+    const struct Case {
+        const char* kind;
+        std::function<void()> make;
+    } cases[] = {
+        {"garbage", [&] { writeFile(indexFile, std::string(5000, 'x')); }},
+        {"folder", [&] { writeFile(indexFile / "inside", "a file"); }},
+        {"link", [&] { fs::create_symlink(outside / "precious.db", indexFile); }},
+        {"pipe", [&] { ::mkfifo(indexFile.c_str(), 0600); }},
+        {"cut short", [&] {
+             { CaseIndex(drive.path(), documentText).refresh(); }
+             fs::resize_file(indexFile, fs::file_size(indexFile) / 2);
+         }},
+    };
+    for (const auto& c : cases) {
+        for (const auto& entry : fs::directory_iterator(drive.path()))
+            if (entry.path().filename().string().starts_with(CaseIndex::kIndexFileName))
+                fs::remove_all(entry.path());
+        c.make();
+        CaseIndex case_ = index();
+        case_.refresh();
+        EXPECT_EQ(case_.find("landlord").size(), 1u) << c.kind;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(indexFile))) << c.kind;
+        int setAside = 0;
+        for (const auto& entry : fs::directory_iterator(drive.path()))
+            setAside += entry.path().filename().string().find(".damaged-") != std::string::npos;
+        EXPECT_EQ(setAside, 1) << c.kind;
+        EXPECT_NE(case_.notice().find("set aside"), std::string::npos) << c.kind;
+        EXPECT_EQ(platform::test::readFile(outside / "precious.db"), "not to be touched");
+    }
+}
+
+// A drive that cannot be written: the index goes to the user's cache folder,
+// or into memory when that cannot be written either, and the search says so.
+TEST_F(CaseIndexTest, onADriveThatCannotBeWrittenTheIndexIsKeptElsewhere) {
+    TempFolder home;
+    const fs::path cache = home / "cache";
+    std::string readOnly;
+    if (::geteuid() == 0) {
+        // The superuser writes anywhere: a read-only mount of its own.
+        int status = -1;
+        shell("unshare -m true", status);
+        if (status != 0)
+            GTEST_SKIP() << "no read-only drive can be made here";
+        readOnly = "unshare -m sh -c 'mount --bind " + quoted(drive.path()) + " " +
+                   quoted(drive.path()) + " && mount -o remount,ro,bind " + quoted(drive.path()) +
+                   " && exec \"$0\" \"$@\"' ";
+    } else {
+        fs::permissions(drive.path(), fs::perms::owner_read | fs::perms::owner_exec,
+                        fs::perm_options::replace);
+    }
+    const auto search = [&](const fs::path& cacheHome, int& status) {
+        return shell("XDG_CACHE_HOME=" + quoted(cacheHome) + " " + readOnly +
+                         VANTOR_SEARCH_PROGRAM + " " + quoted(drive.path()) + " landlord",
+                     status);
+    };
+    int status = -1;
+    for (int run = 0; run < 2; ++run) {
+        const std::string out = search(cache, status);
+        EXPECT_EQ(status, 0) << out;
+        EXPECT_NE(out.find("kept in " + cache.string() + "/vantorwick/"), std::string::npos)
+            << out;
+        EXPECT_NE(out.find("[landlord]"), std::string::npos) << out;
+    }
+    EXPECT_FALSE(fs::exists(drive / CaseIndex::kIndexFileName));
+    platform::test::ScopedEnvironment cacheSetting{"XDG_CACHE_HOME", cache.string()};
+    EXPECT_TRUE(fs::is_regular_file(cachedIndexFile(drive.path())));
+    EXPECT_EQ(cachedIndexFile(drive.path()).parent_path(), home / "cache/vantorwick");
+
+    writeFile(home / "not-a-folder", "");
+    const std::string out = search(home / "not-a-folder", status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("kept in memory"), std::string::npos) << out;
+    fs::permissions(drive.path(), fs::perms::owner_all, fs::perm_options::replace);
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <QGuiApplication>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 
 #include "app/printing/RecordSummary.h"
+#include "platform/Paths.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {
@@ -16,13 +18,13 @@ int main(int argc, char** argv) {
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("VANTORWICK_R"))
-        qputenv("VANTORWICK_R", argv[1]);
     QGuiApplication app(argc, argv);
     try {
+        // FOLDER may be written as the system writes it ("r:\\").
+        const auto folder = vantor::platform::resolveSystemPath(
+            QString::fromLocal8Bit(argv[1]).toStdString(), std::filesystem::current_path());
         const vantor::app::SummaryExport result = vantor::app::exportSummaryPdf(
-            QString::fromLocal8Bit(argv[1]).toStdString(), QString::fromLocal8Bit(argv[2]),
-            QString::fromLocal8Bit(argv[3]));
+            folder, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
         if (result == vantor::app::SummaryExport::NoSuchRecord) {
             std::fprintf(stderr, "vantor-summary: no record titled \"%s\" in %s\n", argv[2],
                          argv[1]);

@@ -136,21 +136,16 @@ bool checkRecordFile(const store::RecordFile& file, std::vector<Problem>& proble
 }
 
 // Whether the file a record names is there; `looked` gets the local path.
-// The exact spelling is tried first: matching each component without regard
-// to case lists its folder, far too slow for thousands of records in one.
+// One resolver serves the whole check, so each folder is listed at most once.
 std::optional<std::string> recordedFileProblem(const std::string& systemPath,
-                                               const fs::path& folder, const fs::path& drive,
-                                               fs::path& looked) {
+                                               platform::StoredPaths& paths, fs::path& looked) {
     std::error_code error;
-    if (systemPath.size() >= 2 && (systemPath[0] == 'R' || systemPath[0] == 'r') &&
-        systemPath[1] == ':') {
-        std::string rest = systemPath.substr(2);
-        std::replace(rest.begin(), rest.end(), '\\', '/');
-        looked = drive / rest.substr(std::min(rest.find_first_not_of('/'), rest.size()));
-        if (rest.find("..") == std::string::npos && fs::exists(looked, error))
-            return std::nullopt;
+    try {
+        looked = paths.resolve(systemPath);
+    } catch (const FileError& e) {
+        looked = e.path();
+        return "cannot be checked (" + e.reason() + ")";
     }
-    looked = platform::resolveSystemPath(systemPath, folder, drive);
     if (fs::exists(looked, error))
         return std::nullopt;
     return error && error != std::errc::no_such_file_or_directory
@@ -162,21 +157,21 @@ std::optional<std::string> recordedFileProblem(const std::string& systemPath,
 void checkRecordedFiles(const store::CaseRegister& reg, const fs::path& folder,
                         std::vector<Problem>& problems) {
     const std::string name = reg.path().filename().string();
-    const fs::path drive = driveOf(folder);
+    platform::StoredPaths paths(folder, driveOf(folder));
     reg.file().scan([&](std::size_t index, const char* bytes) {
         const auto r = store::decodeRecord<CaseRecord>(bytes);
         if (r.file_type == "Dummy")
             return true;
         fs::path looked;
-        auto problem = recordedFileProblem(windows1252ToUtf8(r.file_path + r.file_name), folder,
-                                           drive, looked);
+        auto problem = recordedFileProblem(windows1252ToUtf8(r.file_path + r.file_name), paths,
+                                           looked);
         if (!problem && r.file_name.empty())
             problem = "not named";
         if (problem)
             problems.push_back(
                 {name, index, "file_name", "document " + *problem + ": " + looked.string()});
         if (r.case_notes == "Yes") {
-            problem = recordedFileProblem(windows1252ToUtf8(store::notesFileName(r)), folder, drive,
+            problem = recordedFileProblem(windows1252ToUtf8(store::notesFileName(r)), paths,
                                           looked);
             if (problem)
                 problems.push_back(
@@ -198,10 +193,7 @@ fs::path folderArgument(std::string_view argument) {
 }
 
 fs::path driveOf(const fs::path& folder) {
-    const char* setting = std::getenv("VANTORWICK_R");
-    if (setting && *setting)
-        return platform::productFolder();
-    return fs::absolute(folder).lexically_normal();
+    return platform::driveFor(folder).lexically_normal();
 }
 
 void listRecords(const fs::path& folder, const ListOptions& options, std::ostream& out) {
