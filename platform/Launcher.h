@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 struct PrintResult {
     bool sent = true;
     std::string reason;  // when not sent, in words: "no default destination"
-    std::string requestId;  // when sent, the job CUPS took: "VantorwickPDF-12"
+    std::string requestId = {};  // when sent, the job CUPS took: "VantorwickPDF-12"
     bool operator==(const PrintResult&) const = default;
 };
 

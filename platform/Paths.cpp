@@ -152,6 +152,10 @@ const FolderIndex::Listing& FolderIndex::listing(const fs::path& folder) {
     listing.byUpperCase.reserve(256);
     for (auto entry = entries; entry != fs::directory_iterator(); entry.increment(listing.error)) {
         std::string name = entry->path().filename().string();
+        // The listing gives the entry's type; no stat is made for a plain file.
+        std::error_code typeError;
+        if (entry->is_regular_file(typeError))
+            listing.files.insert(name);
         auto [known, first] = listing.byUpperCase.try_emplace(upperCase(name), name);
         if (!first) {
             listing.twins.insert(known->second);
@@ -184,6 +188,12 @@ std::optional<fs::path> FolderIndex::find(const fs::path& folder, std::string_vi
     if (listed != folders_.end() && entryExists(exact))
         return exact;
     return std::nullopt;
+}
+
+bool FolderIndex::listedAsFile(const fs::path& path) const {
+    const fs::path folder = path.parent_path();
+    const auto listed = folders_.find((folder.empty() ? fs::path(".") : folder).string());
+    return listed != folders_.end() && listed->second.files.contains(path.filename().string());
 }
 
 fs::path FolderIndex::fileIn(const fs::path& folder, std::string_view name) {

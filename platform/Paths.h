@@ -48,12 +48,16 @@ public:
     fs::path fileIn(const fs::path& folder, std::string_view name);
     // How many folders were listed (for tests and benchmarks).
     std::size_t listings() const { return listings_; }
+    // Whether `path` was a regular file when its folder was listed in this
+    // operation: a check over many records then needs no stat of each.
+    bool listedAsFile(const fs::path& path) const;
 
 private:
     struct Listing {
         std::error_code error;  // set when it could not be read
         std::unordered_map<std::string, std::string> byUpperCase;  // -> the spelling sorting first
         std::unordered_set<std::string> twins;  // every spelling of names that differ only in case
+        std::unordered_set<std::string> files;  // the regular files, as spelt
     };
     const Listing& listing(const fs::path& folder);
     std::unordered_map<std::string, Listing> folders_;

@@ -13,8 +13,8 @@ struct ProcessInfo {
     pid_t pid = 0;
     uid_t uid = 0;      // the real user
     std::string image;  // the program file's full path (or argv[0], or the command name)
-    std::string workingFolder;            // its current folder; empty when hidden from us
-    std::vector<std::string> arguments;   // its command line, argv[0] first
+    std::string workingFolder = {};       // its current folder; empty when hidden from us
+    std::vector<std::string> arguments = {};  // its command line, argv[0] first
 };
 
 // The names a process goes by: its image and the name it was started under

@@ -184,6 +184,10 @@ TEST_F(StoredPathsTest, listsEachFolderOnceWhateverTheNumberOfLookups) {
                   drive / "CASE" / ("missing" + std::to_string(n) + ".pdf"));
     }
     EXPECT_EQ(paths.folders().listings(), 2u);  // the drive and CASE
+    // What the listing saw answers whether a file is there, without a stat.
+    EXPECT_TRUE(paths.folders().listedAsFile(drive / "CASE/Doc7.pdf"));
+    EXPECT_FALSE(paths.folders().listedAsFile(drive / "CASE/missing7.pdf"));
+    EXPECT_FALSE(paths.folders().listedAsFile(drive / "CASE"));  // a folder
     // A file made after its folder was listed is still found by its name.
     writeFile(drive / "CASE/Late.pdf", "");
     EXPECT_EQ(paths.resolve("R:\\case\\Late.pdf"), drive / "CASE/Late.pdf");

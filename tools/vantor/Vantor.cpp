@@ -146,7 +146,7 @@ std::optional<std::string> recordedFileProblem(const std::string& systemPath,
         looked = e.path();
         return "cannot be checked (" + e.reason() + ")";
     }
-    if (fs::exists(looked, error))
+    if (paths.folders().listedAsFile(looked) || fs::exists(looked, error))
         return std::nullopt;
     return error && error != std::errc::no_such_file_or_directory
                ? "cannot be checked (" + error.message() + ")"
