@@ -219,6 +219,10 @@ fs::path fileInFolder(const fs::path& folder, std::string_view name) {
     return FolderIndex().fileIn(folder, name);
 }
 
+fs::path folderArgument(std::string_view argument) {
+    return resolveSystemPath(argument, fs::current_path());
+}
+
 StoredPaths::StoredPaths(fs::path workingFolder)
     : StoredPaths(workingFolder, driveFor(workingFolder)) {}
 

@@ -35,6 +35,12 @@ fs::path scratchFolder();
 // the current folder of a command-line tool given another one.
 fs::path driveFor(const fs::path& workingFolder);
 
+// A folder given on a command line, as the system writes it ("r:\",
+// "R:\Case\", "/media/x/") or as a local path, turned into a local folder:
+// drive R: is $VANTORWICK_R, else the current folder; a relative folder is
+// taken from the current one. "/media/x" and "/media/x/" name one folder.
+fs::path folderArgument(std::string_view argument);
+
 // Remembers the entries of each folder it is asked about, so that one
 // operation (a search, a check, a list) lists a folder at most once however
 // many names it looks up there. The exact spelling is tried first and costs

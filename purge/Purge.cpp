@@ -31,10 +31,6 @@ std::string_view temporaryName(Purge purge) {
     return "vantorwick.new";
 }
 
-fs::path folderFromArgument(std::string_view argument) {
-    return platform::resolveSystemPath(argument, fs::current_path());
-}
-
 std::string describe(const Damage& damage) {
     std::string text;
     if (damage.record)
@@ -80,7 +76,9 @@ bool keepRecord(Purge purge, char* record) {
 
 void runPurge(Purge purge, std::string_view folderArgument, std::string_view restartWord,
               const RestartSteps& steps) {
-    const fs::path folder = folderFromArgument(folderArgument);
+    // On Windows the file names were put after the argument without a
+    // separator; here a folder is a folder.
+    const fs::path folder = platform::folderArgument(folderArgument);
     store::requireFolder(folder);
     {
         // No other writer between the check and the rename.

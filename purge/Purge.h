@@ -40,13 +40,6 @@ enum class Purge { SweepDeleted, SweepClosed, ResetDeleted };
 // rename; a unique ending follows.
 std::string_view temporaryName(Purge purge);
 
-// The folder argument as the system writes it ("r:\", "R:\Case\", "/media/x/")
-// turned into a local folder. Drive R: is the product folder; a relative
-// folder is taken from the current one. On Windows the file names were put
-// after the argument without a separator; here a folder is a folder, so
-// "/media/x" and "/media/x/" name the same one.
-fs::path folderFromArgument(std::string_view argument);
-
 // A problem that makes a record file unsafe to rewrite, as
 // "record N: field F: length byte L above capacity C" or
 // "record N: cut short: B of its S bytes (file size Z)" for a torn last record.

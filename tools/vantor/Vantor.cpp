@@ -188,10 +188,6 @@ std::string overlongLine(std::size_t line) {
 
 }  // namespace
 
-fs::path folderArgument(std::string_view argument) {
-    return platform::resolveSystemPath(argument, fs::current_path());
-}
-
 fs::path driveOf(const fs::path& folder) {
     return platform::driveFor(folder).lexically_normal();
 }

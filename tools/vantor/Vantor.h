@@ -22,12 +22,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/Paths.h"
+
 namespace vantor::tools {
 
 namespace fs = std::filesystem;
 
-// The folder argument as a local folder.
-fs::path folderArgument(std::string_view argument);
+// The folder argument as a local folder: the platform's one reading.
+using platform::folderArgument;
 
 // The folder that stands for drive R: in the records of `folder`:
 // $VANTORWICK_R when set, else the folder itself.
