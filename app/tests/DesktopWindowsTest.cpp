@@ -69,8 +69,10 @@ void activate(QWidget& window) {
     QTest::qWait(200);
 }
 
+// Without --sync, which waits for ever when the pointer is already there.
 void moveMouse(QPoint to) {
-    xdotool({"mousemove", "--sync", QString::number(to.x()), QString::number(to.y())});
+    xdotool({"mousemove", QString::number(to.x()), QString::number(to.y())});
+    QTest::qWait(100);
 }
 
 void clickAt(QPoint at) {
@@ -176,7 +178,15 @@ void DesktopWindowsTest::closingMainWindow_whileReasonIsAsked_bringsTheReasonFor
     // Alt+F4 on the main window, handled by the window manager.
     activate(*form);
     xdotool({"key", "alt+F4"});
-    QTRY_VERIFY_WITH_TIMEOUT(dialog.isActiveWindow(), 5000);
+    // Forward: active, or at least above the main window where the window
+    // manager's focus-stealing rules keep the focus where the user last was.
+    const auto forward = [&] {
+        if (dialog.isActiveWindow())
+            return true;
+        const QList<WId> order = stackingOrder();
+        return dialog.isVisible() && order.indexOf(dialog.winId()) > order.indexOf(form->winId());
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(forward(), 10000);
     QVERIFY(form->isVisible());
     QCOMPARE(endRequests_, 0);
 
