@@ -57,33 +57,6 @@ struct Timer {
 };
 using Span = Timer::Span;
 
-std::string pdfShowing(const std::string& text) {
-    const std::string stream = "BT /F1 12 Tf 72 720 Td (" + text + ") Tj ET";
-    const std::string objects[] = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
-        "/Resources << /Font << /F1 5 0 R >> >> >>",
-        "<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "\nendstream",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-    };
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i < std::size(objects); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const std::size_t xref = pdf.size();
-    pdf += "xref\n0 6\n0000000000 65535 f \n";
-    for (std::size_t offset : offsets) {
-        char line[21];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
-}
-
 std::string notes(int n) {
     static const char* words[] = {"hearing", "statement", "landlord", "deposit", "witness",
                                   "letter",  "tribunal",  "appeal",   "evidence", "repair"};
@@ -140,7 +113,7 @@ const Drive& drive(int records) {
         r.case_notes = "Yes";
         registerBytes += store::encodeRecord(r);
         std::ofstream(document, std::ios::binary)
-            << (pdf ? pdfShowing("Exhibit " + std::to_string(n) + " court order")
+            << (pdf ? tools::pdfDocument({"Exhibit " + std::to_string(n) + " court order"})
                     : "Demonstration document\r\n");
         std::ofstream(note, std::ios::binary) << notes(n);
     }

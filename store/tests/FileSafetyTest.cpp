@@ -37,21 +37,9 @@ CaseRecord titled(const std::string& title) {
 // Runs `work` in a child process, as an ordinary user when the tests run as
 // root (root passes every permission check), and returns its exit status.
 int runAsOrdinaryUser(const std::function<int()>& work) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
-            ::_exit(99);
-        int status = 1;
-        try {
-            status = work();
-        } catch (...) {
-            status = 98;
-        }
-        ::_exit(status);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testing::inChild(work, 10, [] {
+        return ::geteuid() != 0 || (::setgid(kNobody) == 0 && ::setuid(kNobody) == 0);
+    });
 }
 
 // The reason of the FileError `action` throws, or "no error".

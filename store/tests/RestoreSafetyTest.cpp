@@ -22,31 +22,12 @@ namespace {
 using testing::FaultyFileSystem;
 using testing::readBytes;
 using testing::TempFolder;
+using testing::inChild;
 using testing::writeBytes;
 
 platform::LocalDateTime at(int minute) {
     return {2026, 12, 13, 14, minute, 0};
 }
-
-// Runs `work` in a child process (ended by an alarm if it hangs) and
-// returns its exit status, or -1 when it was killed.
-int inChild(const std::function<int()>& work, unsigned seconds = 10) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::alarm(seconds);
-        int status = 1;
-        try {
-            status = work();
-        } catch (...) {
-            status = 98;
-        }
-        ::_exit(status);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 
 class RestoreSafetyTest : public ::testing::Test {
 protected:

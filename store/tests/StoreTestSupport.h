@@ -150,6 +150,29 @@ private:
     bool failOnce_ = false;
 };
 
+// Runs `work` in a child process (ended by an alarm after `seconds` if it
+// hangs) and returns its exit status, or -1 when it was killed. `before`
+// runs first in the child (to drop privileges, say); status 99 when it fails.
+inline int inChild(const std::function<int()>& work, unsigned seconds = 10,
+                   const std::function<bool()>& before = {}) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(seconds);
+        if (before && !before())
+            ::_exit(99);
+        int status = 1;
+        try {
+            status = work();
+        } catch (...) {
+            status = 98;
+        }
+        ::_exit(status);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // Another program holding the folder's lock until destroyed.
 class HeldLock {
 public:

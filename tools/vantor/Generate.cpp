@@ -204,6 +204,8 @@ std::string pdfString(std::string_view text) {
     return out + ")";
 }
 
+}  // namespace
+
 // A one-page PDF whose text a reader can find and copy: the catalogue, the
 // page tree, one A4 page, its text and a standard font, with a cross-reference
 // table giving each object's byte offset.
@@ -241,6 +243,8 @@ std::string pdfDocument(const std::vector<std::string>& lines) {
            " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     return pdf;
 }
+
+namespace {
 
 // Text for an RTF body: the bytes are Windows-1252 (\ansicpg1252); the
 // control characters of RTF are escaped and bytes above 127 written as \'hh.

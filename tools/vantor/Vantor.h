@@ -112,6 +112,10 @@ struct GenerateOptions {
 // created; the access-code file, which marks a finished folder, comes last.
 void generateFolder(const fs::path& folder, const GenerateOptions& options);
 
+// A one-page PDF showing `lines` (the first as a heading) as text a reader
+// can find: what generate writes for a .pdf document.
+std::string pdfDocument(const std::vector<std::string>& lines);
+
 // The command line without the program name.
 int runVantor(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
