@@ -233,7 +233,9 @@ void ReadAloudWindowTest::reading_speaksOnlyWordedLinesInOrderThenStartsOver() {
 
     // The next start begins at the first line again.
     QTest::mouseClick(button, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(spoken().size(), 3, 5000);
+    // The reading goes on after the first line: a slow run may already have
+    // spoken the next one when the list is looked at.
+    QTRY_VERIFY_WITH_TIMEOUT(spoken().size() >= 3, 5000);
     QCOMPARE(spoken()[2], "5\tFirst line");
 }
 
