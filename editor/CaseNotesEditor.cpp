@@ -21,7 +21,6 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
-#include <QStringEncoder>
 #include <QTextBlock>
 #include <QTextList>
 #include <QTimer>
@@ -55,6 +54,7 @@
 #include "store/FileSystem.h"
 #include "store/FolderLock.h"
 #include "store/TemporaryFile.h"
+#include "store/Windows1252.h"
 #include "store/WorkingFiles.h"
 
 namespace vantor::editor {
@@ -846,13 +846,17 @@ void CaseNotesEditor::countWords() {
         wordCount_->showCounts(editor::countWords(text, lines), ofSelection);
         return;
     }
-    // The outside counter reads the notes as plain Windows text.
-    QString text = AddictRichEdit1->toPlainText();
-    text.replace(QChar('\n'), QStringLiteral("\r\n"));
-    QStringEncoder encoder("windows-1252");
-    const QByteArray bytes = encoder.encode(text);
+    // The outside counter reads the notes as plain Windows text; a character
+    // Windows-1252 has no form for still counts, as a '?'.
+    std::string bytes;
+    for (const char32_t character : AddictRichEdit1->toPlainText().toStdU32String()) {
+        if (character == U'\n') {
+            bytes += '\r';
+        }
+        bytes += static_cast<char>(store::unicodeToWindows1252(character).value_or('?'));
+    }
     const fs::path scratch = platform::resolveSystemPath("R:\\Temp.Txt", workingFolder_);
-    store::replaceWholeFile(scratch, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    store::replaceWholeFile(scratch, bytes);
     platform::launcher().openWith("Word_Tally.exe", "R:\\Temp.Txt");
 }
 

@@ -561,6 +561,10 @@ void CaseNotesEditorTest::wordCount_showsTheCountsOrStartsTheCounter() {
     QCOMPARE(drive_->launcher.calls.back(),
              (platform::LaunchCall{platform::LaunchCall::Kind::OpenWith, "Word_Tally.exe",
                                    "R:\\Temp.Txt"}));
+    // In Windows-1252; a character it cannot hold still counts, as a '?'.
+    editor->notes()->setPlainText(QString::fromUtf8("\u20ac5 \u03a9\nx"));
+    editor->countWords();
+    QCOMPARE(fileBytes(folder() / "Temp.Txt"), std::string("\x80" "5 ?\r\nx"));
 }
 
 void CaseNotesEditorTest::print_writesTheNotes() {
