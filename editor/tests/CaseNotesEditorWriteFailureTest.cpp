@@ -55,10 +55,6 @@ int escapedErrors() {
     return static_cast<EscapeCountingApplication*>(QCoreApplication::instance())->escaped;
 }
 
-std::string bytesOrNothing(const fs::path& path) {
-    return fs::exists(path) ? app::fileBytes(path) : std::string("<none>");
-}
-
 // How the user asks for the notes to be written.
 enum class SaveCommand { SaveButton, SaveMenuEntry, SaveKey, ExitAnsweringYes,
                          CloseAnsweringYes, DropAnsweringYes };
@@ -276,7 +272,7 @@ void CaseNotesEditorWriteFailureTest::reasonSave_fails_toldAndTheEditorStays() {
     reason.onActivated();
     reason.reasonBox()->setPlainText(QStringLiteral("Added the hearing"));
     const fs::path log = folder() / "Amendment.csv";
-    const std::string logBefore = bytesOrNothing(log);
+    const std::string logBefore = app::bytesOrNothing(log);
 
     std::optional<store::testing::FaultyFileSystem> faulty(std::in_place);
     faulty->failOnceAfterBytes(10);
@@ -286,7 +282,7 @@ void CaseNotesEditorWriteFailureTest::reasonSave_fails_toldAndTheEditorStays() {
     QCOMPARE(drive_->prompts.messages().size(), std::size_t(1));
     const QString failure = drive_->prompts.messages().back().text;
     QVERIFY2(failure.contains(QStringLiteral("Amendment.csv")), qPrintable(failure));
-    QCOMPARE(bytesOrNothing(log), logBefore);
+    QCOMPARE(app::bytesOrNothing(log), logBefore);
     QCOMPARE(ended_, 0);
     QVERIFY(reason.isVisible());
     QCOMPARE(reason.reasonBox()->toPlainText(), QStringLiteral("Added the hearing"));
