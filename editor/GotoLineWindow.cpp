@@ -29,10 +29,10 @@ GotoLineWindow::GotoLineWindow(QWidget* parent) : QWidget(parent, kToolWindow) {
     layout->addWidget(total_);
     layout->addWidget(go);
     connect(go, &QPushButton::clicked, this, richtext::reportingErrors([this] {
-        if (onGoto) {
-            onGoto(edit_->text());
-        }
-    }));
+                if (onGoto) {
+                    onGoto(edit_->text());
+                }
+            }));
     connect(edit_, &QLineEdit::returnPressed, go, &QPushButton::click);
     richtext::behaveAsDialog(this, {});
     adjustSize();

@@ -25,17 +25,17 @@ NoFurtherSearchResults::NoFurtherSearchResults(QWidget* parent)
     layout->addWidget(close, 1, 0);
     layout->addWidget(again, 1, 1);
     connect(close, &QPushButton::clicked, this, richtext::reportingErrors([this] {
-        hide();
-        if (onClose) {
-            onClose();
-        }
-    }));
+                hide();
+                if (onClose) {
+                    onClose();
+                }
+            }));
     connect(again, &QPushButton::clicked, this, richtext::reportingErrors([this] {
-        hide();
-        if (onNewSearch) {
-            onNewSearch();
-        }
-    }));
+                hide();
+                if (onNewSearch) {
+                    onNewSearch();
+                }
+            }));
     richtext::behaveAsDialog(this, {close, close});
 }
 

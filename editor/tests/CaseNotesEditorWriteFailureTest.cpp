@@ -56,8 +56,14 @@ int escapedErrors() {
 }
 
 // How the user asks for the notes to be written.
-enum class SaveCommand { SaveButton, SaveMenuEntry, SaveKey, ExitAnsweringYes,
-                         CloseAnsweringYes, DropAnsweringYes };
+enum class SaveCommand {
+    SaveButton,
+    SaveMenuEntry,
+    SaveKey,
+    ExitAnsweringYes,
+    CloseAnsweringYes,
+    DropAnsweringYes
+};
 enum class Fault { TornWrite, FailedRename };
 
 }  // namespace
@@ -114,7 +120,8 @@ void CaseNotesEditorWriteFailureTest::init() {
     notes.setPlainText(QStringLiteral("Hearing on Monday"));
     richtext::saveRtfFile(QString::fromStdString(notesPath().string()), notes);
     drive_->attributes.setHidden(notesPath());
-    store::handOff(folder(), store::kEditorHandOff, {"1", "Letter", "R:\\Letter.doc.txt", "Document"});
+    store::handOff(folder(), store::kEditorHandOff,
+                   {"1", "Letter", "R:\\Letter.doc.txt", "Document"});
 }
 
 void CaseNotesEditorWriteFailureTest::cleanup() {
