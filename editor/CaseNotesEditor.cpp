@@ -21,7 +21,6 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
-#include <QStringEncoder>
 #include <QTextBlock>
 #include <QTextList>
 #include <QTimer>
@@ -30,7 +29,12 @@
 #include <QVBoxLayout>
 
 #include "app/amendments/ReasonForAmendmentDialog.h"
-#include "editor/EditorWindows.h"
+#include "editor/AboutWindow.h"
+#include "editor/GotoLineWindow.h"
+#include "editor/InsertLinkWindow.h"
+#include "editor/NoFurtherSearchResults.h"
+#include "editor/Ruler.h"
+#include "editor/WordCountWindow.h"
 #include "platform/Clock.h"
 #include "platform/FileAttributes.h"
 #include "platform/Launcher.h"
@@ -50,6 +54,7 @@
 #include "store/FileSystem.h"
 #include "store/FolderLock.h"
 #include "store/TemporaryFile.h"
+#include "store/Windows1252.h"
 #include "store/WorkingFiles.h"
 
 namespace vantor::editor {
@@ -93,7 +98,7 @@ QAction* menuEntry(QMenu* menu, const char* name, const QString& caption,
 }  // namespace
 
 CaseNotesEditor::CaseNotesEditor(QStringList arguments, QWidget* parent)
-    : QMainWindow(parent), arguments_(std::move(arguments)) {
+    : QMainWindow(parent), arguments_(std::move(arguments)), workingFolder_(fs::current_path()) {
     setObjectName(QStringLiteral("TMainForm"));
     buildWindow();
     startUp();
@@ -205,7 +210,7 @@ void CaseNotesEditor::buildWindow() {
     noMoreResults_ = std::make_unique<NoFurtherSearchResults>(this);
     noMoreResults_->onClose = [this] { AddictRichEdit1->setFocus(); };
     noMoreResults_->onNewSearch = [this] { newSearch(); };
-    insertLink_ = std::make_unique<InsertLinkWindow>(this);
+    insertLink_ = std::make_unique<InsertLinkWindow>(workingFolder_, this);
     insertLink_->onAdd = [this](const QString& link) {
         AddictRichEdit1->insertLinkText(link);
         AddictRichEdit1->setFocus();
@@ -435,15 +440,15 @@ void CaseNotesEditor::buildMenus() {
 }
 
 void CaseNotesEditor::startUp() {
-    // 1.
+    // 1. The working folder is the current one, taken when the window was made.
     Timer2->stop();
-    workingFolder_ = fs::current_path();
     stampName_ = arguments_.size() > 2 ? arguments_.at(2) : QString();
 
     // 2. Links, and the largest text limit.
     browserProgram_ = richtext::fromAnsi(store::browserProgram(workingFolder_));
-    richtext::RichEditLinkHook::attach(this, AddictRichEdit1,
-                                       richtext::LinkHostSettings::editor(browserProgram_));
+    richtext::LinkHostSettings links = richtext::LinkHostSettings::editor(browserProgram_);
+    links.workingFolder = workingFolder_;
+    richtext::RichEditLinkHook::attach(this, AddictRichEdit1, std::move(links));
     auto* spelling = new richtext::SpellingSupport(AddictRichEdit1, richtext::sharedSpellChecker());
     spelling->setLiveCorrection(false);
 
@@ -513,7 +518,7 @@ void CaseNotesEditor::showEvent(QShowEvent* event) {
     AddictRichEdit1->setFocus();
     if (arguments_.size() > 1 &&
         fs::exists(platform::fileInFolder(workingFolder_, arguments_.at(1).toStdString()))) {
-        reloadNotes(false);
+        richtext::runReportingErrors([this] { reloadNotes(false); });
     }
 }
 
@@ -567,7 +572,7 @@ bool CaseNotesEditor::eventFilter(QObject* watched, QEvent* event) {
             if (drop->mimeData()->hasUrls()) {
                 // A dropped file is never opened: it only reloads the record's notes.
                 drop->acceptProposedAction();
-                reloadNotes(true);
+                richtext::runReportingErrors([this] { reloadNotes(true); });
                 return true;
             }
         }
@@ -609,8 +614,17 @@ void CaseNotesEditor::saveNotesFile() {
     // The lock first: when another program holds the folder, nothing is written.
     const store::FolderLock lock(workingFolder_);
     const fs::path path = notesPath();
+    const bool wasHidden = platform::fileAttributes().isHidden(path);
     platform::fileAttributes().clear(path);
-    richtext::saveRtfFile(QString::fromStdString(path.string()), *AddictRichEdit1->document());
+    try {
+        richtext::saveRtfFile(QString::fromStdString(path.string()), *AddictRichEdit1->document());
+    } catch (...) {
+        // The old notes stay; so does their being hidden.
+        if (wasHidden) {
+            platform::fileAttributes().setHidden(path);
+        }
+        throw;
+    }
     platform::fileAttributes().setHidden(path);
 }
 
@@ -832,13 +846,17 @@ void CaseNotesEditor::countWords() {
         wordCount_->showCounts(editor::countWords(text, lines), ofSelection);
         return;
     }
-    // The outside counter reads the notes as plain Windows text.
-    QString text = AddictRichEdit1->toPlainText();
-    text.replace(QChar('\n'), QStringLiteral("\r\n"));
-    QStringEncoder encoder("windows-1252");
-    const QByteArray bytes = encoder.encode(text);
+    // The outside counter reads the notes as plain Windows text; a character
+    // Windows-1252 has no form for still counts, as a '?'.
+    std::string bytes;
+    for (const char32_t character : AddictRichEdit1->toPlainText().toStdU32String()) {
+        if (character == U'\n') {
+            bytes += '\r';
+        }
+        bytes += static_cast<char>(store::unicodeToWindows1252(character).value_or('?'));
+    }
     const fs::path scratch = platform::resolveSystemPath("R:\\Temp.Txt", workingFolder_);
-    store::replaceWholeFile(scratch, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    store::replaceWholeFile(scratch, bytes);
     platform::launcher().openWith("Word_Tally.exe", "R:\\Temp.Txt");
 }
 
@@ -906,30 +924,26 @@ void CaseNotesEditor::showGotoLine() {
 }
 
 void CaseNotesEditor::gotoLine(const QString& typed) {
-    if (typed.isEmpty()) {
-        prompts().inform(QStringLiteral("You Haven't Entered A Valid Line Number !!!!"));
-        selectDisplayLine(0);
-        AddictRichEdit1->ensureCursorVisible();
-        statusTimer_->stop();
-        statusPanels_[0]->setText(QStringLiteral("Line: 1"));
-        gotoLine_->hide();
-        return;
-    }
-    const std::optional<int> number = store::parseWholeNumber(typed.toStdString());
-    if (!number) {
-        throw ConversionError(typed.toStdString(), {});
-    }
-    const int lines = lines_->count();
-    int target = *number - 1;
-    if (target != lines) {
-        target = std::min(target, lines);
-        selectDisplayLine(target);
-        AddictRichEdit1->ensureCursorVisible();
-        AddictRichEdit1->setFocus();
-        readingFrom_.reset();
-        readingLine_ = target;
-        statusTimer_->stop();
-        statusPanels_[0]->setText(QStringLiteral("Line: ") + QString::number(target));
+    const GotoLineChoice choice = gotoLineChoice(typed, lines_->count());
+    switch (choice.kind) {
+        case GotoLineChoice::Kind::NoNumber:
+            prompts().inform(QStringLiteral("You Haven't Entered A Valid Line Number !!!!"));
+            selectDisplayLine(0);
+            AddictRichEdit1->ensureCursorVisible();
+            statusTimer_->stop();
+            statusPanels_[0]->setText(QStringLiteral("Line: 1"));
+            break;
+        case GotoLineChoice::Kind::SelectLine:
+            selectDisplayLine(choice.line);
+            AddictRichEdit1->ensureCursorVisible();
+            AddictRichEdit1->setFocus();
+            readingFrom_.reset();
+            readingLine_ = choice.line;
+            statusTimer_->stop();
+            statusPanels_[0]->setText(QStringLiteral("Line: ") + QString::number(choice.line));
+            break;
+        case GotoLineChoice::Kind::Stay:
+            break;
     }
     gotoLine_->hide();
 }

@@ -188,6 +188,32 @@ WordCounts countWords(const QString& plainText, int displayLines) {
     return counts;
 }
 
+QString wordCountText(const WordCounts& counts, bool ofSelection) {
+    return QStringLiteral("%1\n\nWords: %2\nCharacters (with blanks): %3\n"
+                          "Characters (without blanks): %4\nParagraphs: %5\nLines: %6")
+        .arg(ofSelection ? QStringLiteral("Selected text") : QStringLiteral("Whole note"))
+        .arg(counts.words)
+        .arg(counts.characters)
+        .arg(counts.charactersWithoutBlanks)
+        .arg(counts.paragraphs)
+        .arg(counts.lines);
+}
+
+GotoLineChoice gotoLineChoice(const QString& typed, int lineCount) {
+    if (typed.isEmpty()) {
+        return {GotoLineChoice::Kind::NoNumber, 0};
+    }
+    const std::optional<int> number = store::parseWholeNumber(typed.toStdString());
+    if (!number) {
+        throw ConversionError(typed.toStdString(), {});
+    }
+    const int target = *number - 1;
+    if (target == lineCount) {
+        return {GotoLineChoice::Kind::Stay, 0};
+    }
+    return {GotoLineChoice::Kind::SelectLine, std::min(target, lineCount)};
+}
+
 std::optional<EditorHandOff> takeEditorHandOff(const std::filesystem::path& folder) {
     std::optional<std::vector<std::string>> lines =
         store::takeHandOff(folder, store::kEditorHandOff);

@@ -1,7 +1,8 @@
 #pragma once
 // The case-notes editor's decisions that need no window: display lines of the
-// notes, what a reading tick does with a line, the counts of the word-count
-// window, and stamping the record the editor was started for.
+// notes, what a reading tick does with a line, the word-count window's figures
+// and text, what Goto Line does with a number, and stamping the record the
+// editor was started for.
 
 #include <QString>
 #include <filesystem>
@@ -72,6 +73,20 @@ struct WordCounts {
     int lines = 0;                    // display lines
 };
 WordCounts countWords(const QString& plainText, int displayLines);
+// The word-count window's text: what was counted, then one figure a line.
+QString wordCountText(const WordCounts& counts, bool ofSelection);
+
+// What "Goto Line" does with the number typed, in notes of `lineCount`
+// display lines: complain of an empty edit, select a line (the last one for a
+// number beyond it), or leave the caret where it is for the number one past
+// the last line. Throws vantor::ConversionError when the text is no number.
+struct GotoLineChoice {
+    enum class Kind { NoNumber, SelectLine, Stay };
+    Kind kind = Kind::NoNumber;
+    int line = 0;  // counted from 0, for SelectLine
+    bool operator==(const GotoLineChoice&) const = default;
+};
+GotoLineChoice gotoLineChoice(const QString& typed, int lineCount);
 
 // The hand-off of the editor: record_number.dat's four lines.
 struct EditorHandOff {

@@ -21,10 +21,6 @@ const QString kAnonymousClient = QStringLiteral("Mr. ....");
 // The box sits up and to the left of the pointer, clear of the link itself.
 const QPoint kConfirmationOffset(80, 85);
 
-std::filesystem::path localPath(const QString& systemPath) {
-    return platform::resolveSystemPath(systemPath.toStdString(), std::filesystem::current_path());
-}
-
 }  // namespace
 
 LinkHostSettings LinkHostSettings::mainNotes(QString browserProgram,
@@ -92,10 +88,14 @@ RichEditLinkHook::RichEditLinkHook(QWidget* hostWindow, NotesEdit* control,
 
 RichEditLinkHook* RichEditLinkHook::attach(QWidget* hostWindow, NotesEdit* control,
                                            LinkHostSettings settings) {
+    if (settings.workingFolder.empty()) {
+        settings.workingFolder = std::filesystem::current_path();
+    }
     auto* hook = new RichEditLinkHook(hostWindow, control, std::move(settings));
     control->setTextLimit(NotesEdit::kMaxTextLimit);
     control->setLinkReporting(true);
-    connect(control, &NotesEdit::linkActivated, hook, &RichEditLinkHook::linkClicked);
+    connect(control, &NotesEdit::linkActivated, hook,
+            reportingErrors(hook, &RichEditLinkHook::linkClicked));
     return hook;
 }
 
@@ -151,9 +151,11 @@ void RichEditLinkHook::writeAndOfferPage(const LinkParts& parts, const QPoint& g
         settings_.clientName ? settings_.clientName() : QString(),
         settings_.linkTarget,
     };
-    const std::filesystem::path page = localPath(settings_.pagePath);
-    const bool written =
-        runReportingErrors([&] { writeRedirectPage(page, redirectPageLines(parts, options)); });
+    const bool written = runReportingErrors([&] {
+        writeRedirectPage(
+            platform::resolveSystemPath(settings_.pagePath.toStdString(), settings_.workingFolder),
+            redirectPageLines(parts, options));
+    });
     if (!written) {
         return;
     }
@@ -163,7 +165,8 @@ void RichEditLinkHook::writeAndOfferPage(const LinkParts& parts, const QPoint& g
         return;
     }
     if (!saveAsWindow_) {
-        saveAsWindow_ = new SaveRedirectPageDialog(settings_.browserProgram, hostWindow_);
+        saveAsWindow_ = new SaveRedirectPageDialog(settings_.browserProgram,
+                                                   settings_.workingFolder, hostWindow_);
     }
     saveAsWindow_->popUp(globalPos);
 }

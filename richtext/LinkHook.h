@@ -21,6 +21,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <filesystem>
 #include <functional>
 
 #include "richtext/RedirectPage.h"
@@ -50,6 +51,10 @@ struct LinkHostSettings {
     std::function<QString()> clientName;  // the full page's client line
     QString linkTarget;                   // "iframe_a" or "_blank"
     AfterRedirectPage afterPage = AfterRedirectPage::StartBrowser;
+    // The folder the program works on: the page's drive R: is $VANTORWICK_R,
+    // else this folder. Left empty, attach() takes the current folder, which
+    // is where every program works while it builds its windows.
+    std::filesystem::path workingFolder;
 
     // `isDummyRecord`: the record's file type reads "Dummy".
     static LinkHostSettings mainNotes(QString browserProgram, std::function<bool()> isDummyRecord,

@@ -5,11 +5,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <filesystem>
-#include <system_error>
 
-#include "platform/Errors.h"
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
+#include "richtext/ErrorHandler.h"
 #include "richtext/Sound.h"
 #include "store/Backup.h"
 #include "store/FolderLock.h"
@@ -21,15 +20,15 @@ namespace {
 const QString kRedirectPage = QStringLiteral("R:\\Vantorwick.Html");
 const QPoint kOffsetFromPointer(185, 120);
 
-std::filesystem::path localPath(const QString& systemPath) {
-    return platform::resolveSystemPath(systemPath.toStdString(), std::filesystem::current_path());
-}
-
 }  // namespace
 
-SaveRedirectPageDialog::SaveRedirectPageDialog(QString browserProgram, QWidget* parent)
+SaveRedirectPageDialog::SaveRedirectPageDialog(QString browserProgram,
+                                               std::filesystem::path workingFolder,
+                                               QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowStaysOnTopHint),
       browserProgram_(std::move(browserProgram)),
+      workingFolder_(workingFolder.empty() ? std::filesystem::current_path()
+                                           : std::move(workingFolder)),
       Temp_Html_File_Name_Edit1(new QLineEdit(this)),
       OK_BitBtn1(new QPushButton(QStringLiteral("OK"), this)),
       Cancel_BitBtn1(new QPushButton(QStringLiteral("Cancel"), this)) {
@@ -51,8 +50,10 @@ SaveRedirectPageDialog::SaveRedirectPageDialog(QString browserProgram, QWidget* 
     layout->addLayout(buttons);
     resize(420, sizeHint().height());
 
-    connect(OK_BitBtn1, &QPushButton::clicked, this, &SaveRedirectPageDialog::saveAndOpen);
-    connect(Cancel_BitBtn1, &QPushButton::clicked, this, &SaveRedirectPageDialog::cancel);
+    connect(OK_BitBtn1, &QPushButton::clicked, this,
+            reportingErrors(this, &SaveRedirectPageDialog::saveAndOpen));
+    connect(Cancel_BitBtn1, &QPushButton::clicked, this,
+            reportingErrors(this, &SaveRedirectPageDialog::cancel));
 }
 
 void SaveRedirectPageDialog::popUp(const QPoint& cursorPos) {
@@ -69,14 +70,12 @@ void SaveRedirectPageDialog::popUp(const QPoint& cursorPos) {
 void SaveRedirectPageDialog::saveAndOpen() {
     const QString name = Temp_Html_File_Name_Edit1->text();
     if (name != kRedirectPage) {
-        // Like the system, a copy that fails is not reported: the browser
-        // then shows that the file is missing.
-        try {
-            const std::filesystem::path to = localPath(name);
-            const store::FolderLock lock(store::folderOf(to));
-            store::copyFile(localPath(kRedirectPage), to);
-        } catch (const FileError&) {
-        }
+        const auto local = [this](const QString& systemPath) {
+            return platform::resolveSystemPath(systemPath.toStdString(), workingFolder_);
+        };
+        const std::filesystem::path to = local(name);
+        const store::FolderLock lock(store::folderOf(to));
+        store::copyFile(local(kRedirectPage), to);
     }
     platform::launcher().openWith(browserProgram_.toStdString(), name.toStdString());
     close();

@@ -11,6 +11,8 @@
 #include <QTextLayout>
 #include <QTimer>
 
+#include "richtext/ErrorHandler.h"
+
 namespace vantor::richtext {
 
 class SpellingHighlighter : public QSyntaxHighlighter {
@@ -252,7 +254,8 @@ bool SpellingSupport::addSpellingActions(QMenu& menu, int position) {
                          QAction* at) {
         auto* action = new QAction(text, &to);
         action->setObjectName(name);
-        connect(action, &QAction::triggered, this, onTriggered);
+        // The lists are written from here: a failed write is told in the slot.
+        connect(action, &QAction::triggered, this, reportingErrors(onTriggered));
         to.insertAction(at, action);
         return action;
     };

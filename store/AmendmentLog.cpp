@@ -78,7 +78,14 @@ void AmendmentLog::append(const AmendmentLogEntry& entry) const {
         file->writeAt(end, text.data(), text.size());
     } catch (...) {
         try {
-            file->truncate(end);  // leave no half line behind
+            // Leave no half line behind, nor a log made here without its
+            // header: the next append would take it for one that has it.
+            if (created) {
+                file.reset();
+                fileSystem().remove(path_);
+            } else {
+                file->truncate(end);
+            }
         } catch (...) {
         }
         throw;

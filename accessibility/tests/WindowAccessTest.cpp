@@ -15,7 +15,8 @@
 #include <QTest>
 
 #include "EveryWindow.h"
-#include "editor/EditorWindows.h"
+#include "editor/NoFurtherSearchResults.h"
+#include "editor/WordCountWindow.h"
 #include "richtext/KeyboardAccess.h"
 #include "richtext/NotesEdit.h"
 

@@ -27,10 +27,6 @@ namespace {
 enum class Command { New, Modify, Delete, Close, Reopen };
 enum class Failing { Register, Notes };
 
-std::string bytesOrNothing(const std::filesystem::path& path) {
-    return std::filesystem::exists(path) ? store::readWholeFile(path) : std::string("<none>");
-}
-
 }  // namespace
 
 Q_DECLARE_METATYPE(Command)

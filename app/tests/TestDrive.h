@@ -133,6 +133,12 @@ inline std::string fileBytes(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// A file's bytes, or "<none>" when there is no such file: a failed command
+// must neither change a file nor leave one behind.
+inline std::string bytesOrNothing(const std::filesystem::path& path) {
+    return std::filesystem::exists(path) ? fileBytes(path) : std::string("<none>");
+}
+
 // The text of an RTF notes file as the notes control shows it.
 inline QString notesText(const std::filesystem::path& path) {
     QTextDocument document;

@@ -34,7 +34,10 @@
 #include "TestDrive.h"
 #include "app/amendments/ReasonForAmendmentDialog.h"
 #include "editor/CaseNotesEditor.h"
-#include "editor/EditorWindows.h"
+#include "editor/GotoLineWindow.h"
+#include "editor/InsertLinkWindow.h"
+#include "editor/NoFurtherSearchResults.h"
+#include "editor/WordCountWindow.h"
 #include "richtext/LineReader.h"
 #include "richtext/NotesEdit.h"
 #include "richtext/Rtf.h"
@@ -558,6 +561,10 @@ void CaseNotesEditorTest::wordCount_showsTheCountsOrStartsTheCounter() {
     QCOMPARE(drive_->launcher.calls.back(),
              (platform::LaunchCall{platform::LaunchCall::Kind::OpenWith, "Word_Tally.exe",
                                    "R:\\Temp.Txt"}));
+    // In Windows-1252; a character it cannot hold still counts, as a '?'.
+    editor->notes()->setPlainText(QString::fromUtf8("\u20ac5 \u03a9\nx"));
+    editor->countWords();
+    QCOMPARE(fileBytes(folder() / "Temp.Txt"), std::string("\x80" "5 ?\r\nx"));
 }
 
 void CaseNotesEditorTest::print_writesTheNotes() {

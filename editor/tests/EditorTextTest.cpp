@@ -1,10 +1,10 @@
 // The editor's decisions without its window: display lines, what a reading
-// tick does with a line, the word counts, the hand-off and the stamp.
+// tick does with a line, the word counts and their text, Goto Line, the
+// ruler's markers, the hand-off and the stamp.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "editor/EditorText.h"
+#include "editor/Ruler.h"
 #include "platform/Errors.h"
 #include "platform/FileAttributes.h"
 #include "store/CaseRegister.h"
@@ -24,13 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TempFolder {
-public:
-    fs::path path() const { return dir_.path().toStdString(); }
-
-private:
-    QTemporaryDir dir_;
-};
+using store::testing::TempFolder;
 
 TEST(ReadingStep, SpeaksOrdinaryLinesAndPassesMarkedOnes) {
     struct Case {
@@ -62,6 +57,61 @@ TEST(WordCounts, CountWordsCharactersParagraphsAndLines) {
     EXPECT_EQ(counts.paragraphs, 2);
     EXPECT_EQ(counts.lines, 4);
     EXPECT_EQ(countWords(QString(), 1).words, 0);
+}
+
+TEST(WordCounts, TheWindowsTextNamesWhatWasCountedThenEachFigure) {
+    const WordCounts counts{5, 24, 20, 2, 3};
+    EXPECT_EQ(wordCountText(counts, false),
+              QStringLiteral("Whole note\n\nWords: 5\nCharacters (with blanks): 24\n"
+                             "Characters (without blanks): 20\nParagraphs: 2\nLines: 3"));
+    EXPECT_TRUE(wordCountText(counts, true).startsWith(QStringLiteral("Selected text\n\n")));
+}
+
+TEST(GotoLine, ANumberSelectsItsLineTheLastAtMostOnePastTheLastStays) {
+    using Kind = GotoLineChoice::Kind;
+    struct Case {
+        const char* typed;
+        GotoLineChoice choice;
+    };
+    // Notes of 10 display lines, counted from 0.
+    for (const Case& c : {Case{"", {Kind::NoNumber, 0}}, Case{"1", {Kind::SelectLine, 0}},
+                          Case{"5", {Kind::SelectLine, 4}}, Case{"10", {Kind::SelectLine, 9}},
+                          Case{"11", {Kind::Stay, 0}}, Case{"12", {Kind::SelectLine, 10}},
+                          Case{"99999", {Kind::SelectLine, 10}}, Case{" 7", {Kind::SelectLine, 6}}}) {
+        EXPECT_EQ(gotoLineChoice(QString::fromUtf8(c.typed), 10), c.choice) << c.typed;
+    }
+    EXPECT_THROW(gotoLineChoice(QStringLiteral("five"), 10), ConversionError);
+    EXPECT_THROW(gotoLineChoice(QStringLiteral("5a"), 10), ConversionError);
+}
+
+TEST(Ruler, MarkersStandAtTheIndentsInRulerPixels) {
+    // 4/3 pixels per point, a 2-pixel margin at the left, the gutter of 6
+    // at the right.
+    EXPECT_EQ(markerPlaces({0, 0, 0}, 600), (MarkerPlaces{2, 2, 586}));
+    EXPECT_EQ(markerPlaces({30, 15, 12}, 600), (MarkerPlaces{42, 62, 570}));
+}
+
+TEST(Ruler, LettingAMarkerGoGivesTheIndentsWhereItStands) {
+    const int width = 600;
+    const int grip = 5;
+    const Indents none{0, 0, 0};
+    // The left marker dragged 40 pixels: 30 points of hanging indent.
+    EXPECT_EQ(indentsAfterDrag(none, IndentMarker::Left, {2, 42, 586}, grip, width),
+              (Indents{0, 30, 0}));
+    // The first-line marker dragged 40 pixels: the left marker stays, so the
+    // hanging indent shrinks by as much.
+    EXPECT_EQ(indentsAfterDrag({0, 30, 0}, IndentMarker::First, {42, 42, 586}, grip, width),
+              (Indents{30, 0, 0}));
+    // The right marker dragged 40 pixels to the left.
+    EXPECT_EQ(indentsAfterDrag(none, IndentMarker::Right, {2, 2, 546}, grip, width),
+              (Indents{0, 0, 30}));
+    // Where the markers stand for some indents, letting one go there changes nothing.
+    const Indents some{30, 15, 12};
+    for (const IndentMarker marker :
+         {IndentMarker::First, IndentMarker::Left, IndentMarker::Right}) {
+        EXPECT_EQ(indentsAfterDrag(some, marker, markerPlaces(some, width), grip, width), some)
+            << static_cast<int>(marker);
+    }
 }
 
 TEST(DisplayLines, FollowParagraphsAndWrapping) {

@@ -5,27 +5,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStringEncoder>
 #include <QVBoxLayout>
 
 #include "app/admin/Installation.h"
+#include "richtext/Ansi.h"
 #include "richtext/ErrorHandler.h"
 #include "richtext/Prompts.h"
 
 namespace vantor::drive {
-namespace {
-
-// The text as the case files keep it, or nothing when a character has no
-// Windows-1252 form.
-std::optional<std::string> windows1252(const QString& text) {
-    QStringEncoder encoder("windows-1252");
-    const QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError())
-        return std::nullopt;
-    return bytes.toStdString();
-}
-
-}  // namespace
 
 NewCaseDialog::NewCaseDialog(std::filesystem::path folder, std::filesystem::path dataFolder,
                              QWidget* parent)
@@ -74,9 +61,9 @@ NewCaseDialog::NewCaseDialog(std::filesystem::path folder, std::filesystem::path
 }
 
 void NewCaseDialog::createCase() {
-    const auto title = windows1252(title_->text());
-    const auto code = windows1252(code_->text());
-    const auto codeAgain = windows1252(codeAgain_->text());
+    const auto title = richtext::toAnsi(title_->text());
+    const auto code = richtext::toAnsi(code_->text());
+    const auto codeAgain = richtext::toAnsi(codeAgain_->text());
     std::optional<std::string> refusal;
     if (!title)
         refusal = "The case title holds a character that cannot be stored.";

@@ -1,5 +1,6 @@
 // The redirect page, line for line, and what a link click does in each host.
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -70,11 +71,14 @@ private slots:
     void dummyRecord_linksDoNothing();
     void pageCannotBeWritten_reportedAndNothingOpened();
     void releaseOverAnchoredLink_offersPageForSaving();
+    void driveR_isTheProductFolderElseTheFolderTheProgramWorksOn_data();
+    void driveR_isTheProductFolderElseTheFolderTheProgramWorksOn();
 
     void saveAsWindow_placedAndPreset();
     void saveAsWindow_okWithSameName_opensWithoutCopy();
     void saveAsWindow_okWithOtherName_copiesOverExistingFile();
     void saveAsWindow_cancel_opensNothing();
+    void saveAsWindow_failedCopy_reportedAndNothingOpened();
 
 private:
     QString productFile(const QString& name) const { return productFolder_.filePath(name); }
@@ -515,6 +519,52 @@ void LinkHookTest::releaseOverAnchoredLink_offersPageForSaving() {
     QVERIFY(launcher_->calls.empty());
 }
 
+void LinkHookTest::driveR_isTheProductFolderElseTheFolderTheProgramWorksOn_data() {
+    QTest::addColumn<bool>("productFolderSet");
+    QTest::addColumn<bool>("folderGiven");
+    QTest::newRow("$VANTORWICK_R") << true << true;
+    QTest::newRow("the host's working folder") << false << true;
+    QTest::newRow("the folder current when attached") << false << false;
+}
+
+void LinkHookTest::driveR_isTheProductFolderElseTheFolderTheProgramWorksOn() {
+    QFETCH(bool, productFolderSet);
+    QFETCH(bool, folderGiven);
+    // The program works on `working`; something later moved the current
+    // folder elsewhere, which must not move drive R:.
+    QTemporaryDir working;
+    QTemporaryDir elsewhere;
+    const QString before = QDir::currentPath();
+    if (!productFolderSet) {
+        qunsetenv("VANTORWICK_R");
+    }
+    QDir::setCurrent(working.path());
+    QWidget window;
+    auto* notes = new NotesEdit(&window);
+    LinkHostSettings settings = LinkHostSettings::amendmentLog("firefox", {});
+    if (folderGiven) {
+        settings.workingFolder = working.path().toStdString();
+        QDir::setCurrent(elsewhere.path());
+    }
+    RichEditLinkHook* hook = RichEditLinkHook::attach(&window, notes, settings);
+    QDir::setCurrent(elsewhere.path());
+    const QDir drive(productFolderSet ? productFolder_.path() : working.path());
+
+    hook->linkClicked("file:///R:/Case/a.pdf#page=2", QPoint(10, 10));
+    writeRedirectPage(drive.filePath("Vantorwick.Html").toStdString(), {"page"});
+    SaveRedirectPageDialog saveAs("firefox", working.path().toStdString());
+    saveAs.popUp(QPoint(600, 500));
+    saveAs.findChild<QLineEdit*>("Temp_Html_File_Name_Edit1")->setText("R:\\kept.html");
+    QTest::mouseClick(saveAs.findChild<QPushButton*>("OK_BitBtn1"), Qt::LeftButton);
+
+    QDir::setCurrent(before);
+    qputenv("VANTORWICK_R", productFolder_.path().toLocal8Bit());
+    QVERIFY(QFile::exists(drive.filePath("Vantorwick_Temp.Html")));
+    QCOMPARE(fileLines(drive.filePath("kept.html")), QStringList{"page"});
+    QVERIFY(QDir(elsewhere.path()).isEmpty());
+    QFile::remove(drive.filePath("kept.html"));
+}
+
 void LinkHookTest::saveAsWindow_placedAndPreset() {
     SaveRedirectPageDialog form("explorer.exe");
     form.popUp(QPoint(600, 500));
@@ -565,6 +615,23 @@ void LinkHookTest::saveAsWindow_cancel_opensNothing() {
 
     QVERIFY(launcher_->calls.empty());
     QVERIFY(!form.isVisible());
+}
+
+void LinkHookTest::saveAsWindow_failedCopy_reportedAndNothingOpened() {
+    writeRedirectPage(productFile("Vantorwick.Html").toStdString(), {"new page"});
+    SaveRedirectPageDialog form("firefox");
+    form.popUp(QPoint(600, 500));
+    // No folder of that name: the copy cannot be made.
+    form.findChild<QLineEdit*>("Temp_Html_File_Name_Edit1")->setText("R:\\no such folder\\kept.html");
+    prompts_->answer(Answer::Ok);
+
+    QTest::mouseClick(form.findChild<QPushButton*>("OK_BitBtn1"), Qt::LeftButton);
+
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QCOMPARE(prompts_->messages().front().icon, Icon::Error);
+    QVERIFY(prompts_->messages().front().text.contains("no such folder"));
+    QVERIFY(launcher_->calls.empty());
+    QVERIFY(form.isVisible());
 }
 
 QTEST_MAIN(LinkHookTest)

@@ -14,6 +14,8 @@
 #include "platform/Errors.h"
 #include "richtext/SpellingChecker.h"
 #include "richtext/SpellingSupport.h"
+#include "store/tests/StoreTestSupport.h"
+#include "testsupport/ScriptedPrompts.h"
 
 namespace vantor::richtext {
 namespace {
@@ -21,16 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 using Kind = SpellingMark::Kind;
 
-QByteArray readBytes(const fs::path& path) {
-    QFile file(QString::fromStdString(path.string()));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const fs::path& path, const QByteArray& bytes) {
-    QFile file(QString::fromStdString(path.string()));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using store::testing::readBytes;
+using store::testing::writeBytes;
 
 // An addict folder with the system's dictionary and whatever user files a test writes.
 class SpellingTest : public testing::Test {
@@ -327,6 +321,24 @@ TEST_F(SpellingSupportTest, addWritesTheUserWordAndUnmarksEveryEdit) {
     EXPECT_TRUE(support_->shownMarks().empty());
     EXPECT_TRUE(otherSupport.shownMarks().empty());
     EXPECT_TRUE(SpellChecker(addict_).isKnown("Smythers"));
+}
+
+TEST_F(SpellingSupportTest, aListThatCannotBeWrittenIsToldInTheCommandAndTheWordStaysMarked) {
+    edit().setPlainText("Ask Smythers now");
+    ScriptedPrompts prompts;
+    prompts.answer(Answer::Ok);
+    store::testing::FaultyFileSystem faulty;
+    faulty.failOnceAfterBytes(3);
+
+    ASSERT_TRUE(trigger(6, "spellingAdd"));
+
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    EXPECT_TRUE(prompts.messages()[0].text.contains("Vantorwick.adu"))
+        << prompts.messages()[0].text.toStdString();
+    EXPECT_FALSE(fs::exists(addict_ / "Vantorwick.adu"));
+    EXPECT_EQ(support_->shownMarks(), (Marks{{4, 8}}));
+    EXPECT_FALSE(checker().isKnown("Smythers"));
+    EXPECT_EQ(prompts.unusedAnswers(), 0);
 }
 
 TEST_F(SpellingSupportTest, ignoreAllLastsForTheSessionOnly) {

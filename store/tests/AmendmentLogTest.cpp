@@ -109,6 +109,20 @@ TEST(AmendmentLog, aFailedAppendLeavesTheFileAsItWas) {
     EXPECT_EQ(readBytes(log.path()), before);
 }
 
+TEST(AmendmentLog, aFailedFirstAppendLeavesNoLogSoTheNextOneWritesTheHeader) {
+    TempFolder folder;
+    AmendmentLog log(folder.path());
+    {
+        FaultyFileSystem faulty;
+        faulty.failAfterBytes(10);
+        EXPECT_THROW(log.append(entry("lost")), FileError);
+    }
+    EXPECT_FALSE(log.exists());
+    log.append(entry("kept"));
+    ASSERT_EQ(log.readEntries().size(), 1u);
+    EXPECT_EQ(log.readEntries()[0].reason, "kept");
+}
+
 // Streaming reads the lines splitLines() finds in the whole text, wherever
 // the blocks end (a CR LF may straddle two of them).
 TEST(AmendmentLog, streamingSplitsLinesAsTheWholeTextDoes) {
