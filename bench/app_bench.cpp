@@ -1,5 +1,6 @@
-// The main record window on registers of 1,000 and 100,000 records, each
-// measured beside the store's read of all titles in the same run:
+// The main record window on registers of 1,000 and 100,000 records (the
+// master list also at 400,000, to show how it grows), each measured beside
+// the store's read of all titles in the same run:
 //   the shown master list: the window created and shown on the register
 //       (start-up reads every title into the master list);
 //   the master list shown again by "All Records (In creation order)": the
@@ -240,8 +241,18 @@ void BM_LoadRecordWith100KbNotes(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ShownMasterList)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_AllRecordsView)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ShownMasterList)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(400000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_AllRecordsView)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(400000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 BENCHMARK(BM_FilteredView)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadRecordWith100KbNotes)
     ->Arg(1000)
