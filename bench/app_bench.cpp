@@ -1,7 +1,9 @@
-// The main record window on registers of 1,000 and 100,000 records, each
-// measured beside the store's read of all titles in the same run:
+// The main record window on registers of 1,000 and 100,000 records (the
+// master list also at 400,000, to show how it grows), each measured beside
+// the store's read of all titles in the same run:
 //   the shown master list: the window created and shown on the register
-//       (start-up reads every title into the master list);
+//       (start-up reads every title into the master list), and the same
+//       window on an empty register for its fixed cost;
 //   the master list shown again by "All Records (In creation order)": the
 //       register read, the list model filled and the list drawn;
 //   one filtered view: one client's open records;
@@ -144,23 +146,49 @@ void enter(const fs::path& folder) {
     qputenv("VANTORWICK_R", QByteArray::fromStdString(folder.string()));
 }
 
+// The window created and shown until its first paint has been drawn.
+Span shownWindowMs(const app::GateState& gate, qsizetype expectedTitles,
+                   benchmark::State& state) {
+    const Mark start;
+    app::MainWindow form(gate, app::AccessLevel::Unrestricted);
+    form.show();
+    QApplication::processEvents();
+    const Span spent = msSince(start);
+    if (form.masterTitles().size() != expectedTitles) {
+        state.SkipWithError("master list incomplete");
+    }
+    return spent;
+}
+
+// Also the same window on an empty register, in the same run: what the window
+// costs whatever the register holds. list_ratio and list_cpu_ratio compare
+// what the titles add to it with the read of all titles.
 void BM_ShownMasterList(benchmark::State& state) {
     const fs::path folder = makeRegister(static_cast<std::size_t>(state.range(0)));
-    enter(folder);
+    const fs::path empty = makeRegister(0);
     const BenchGate gate;
     Totals totals;
+    Span window;
+    // Once per process (the spelling dictionary, fonts, styles): paid before
+    // the first measure, so that it falls in neither figure.
+    enter(empty);
+    shownWindowMs(gate, 0, state);
     for (auto _ : state) {
+        enter(empty);
+        window += shownWindowMs(gate, 0, state);
+        enter(folder);
         totals.baseline += readAllTitlesMs(folder);
-        const Mark start;
-        app::MainWindow form(gate, app::AccessLevel::Unrestricted);
-        form.show();
-        QApplication::processEvents();
-        totals.subject += msSince(start);
-        if (form.masterTitles().size() != state.range(0)) {
-            state.SkipWithError("master list incomplete");
-        }
+        totals.subject += shownWindowMs(gate, state.range(0), state);
     }
     totals.report(state);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["window_ms"] = window.wall / n;
+    state.counters["window_cpu_ms"] = window.cpu / n;
+    state.counters["list_ratio"] = totals.baseline.wall > 0
+                                       ? (totals.subject.wall - window.wall) / totals.baseline.wall
+                                       : 0;
+    state.counters["list_cpu_ratio"] =
+        totals.baseline.cpu > 0 ? (totals.subject.cpu - window.cpu) / totals.baseline.cpu : 0;
 }
 
 void BM_AllRecordsView(benchmark::State& state) {
@@ -240,8 +268,18 @@ void BM_LoadRecordWith100KbNotes(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ShownMasterList)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_AllRecordsView)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ShownMasterList)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(400000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_AllRecordsView)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(400000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 BENCHMARK(BM_FilteredView)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadRecordWith100KbNotes)
     ->Arg(1000)
