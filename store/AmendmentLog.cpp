@@ -78,7 +78,13 @@ void AmendmentLog::append(const AmendmentLogEntry& entry) const {
         file->writeAt(end, text.data(), text.size());
     } catch (...) {
         try {
-            file->truncate(end);  // leave no half line behind
+            // Leave no half line behind, and no empty log made by this
+            // append: the next one would not write the two heading lines,
+            // which readers skip, and so its entry would be lost.
+            if (created)
+                fileSystem().remove(path_);
+            else
+                file->truncate(end);
         } catch (...) {
         }
         throw;
