@@ -58,8 +58,8 @@ private:
     std::filesystem::path folder() const { return drive_->folder(); }
     Scene open(Command command);
     QStringList shown() const {
-        return shownState(*reason_) << shownState(*viewer_)
-                                    << QStringLiteral("saved=%1").arg(afterSave_);
+        return shownState(*reason_)
+               << shownState(*viewer_) << QStringLiteral("saved=%1").arg(afterSave_);
     }
 
     std::unique_ptr<TestDrive> drive_;
@@ -96,8 +96,8 @@ void AmendmentWindowsWriteFailureTest::cleanup() {
 Scene AmendmentWindowsWriteFailureTest::open(Command command) {
     const store::AmendmentLog log(folder());
     if (command != Command::SaveFirstReason) {
-        store::AmendmentLogEntry entry{"Smith", "R1", "Letter", "bob", "01/12/2008", "10:00:00",
-                                       "first reason"};
+        store::AmendmentLogEntry entry{"Smith",      "R1",       "Letter",      "bob",
+                                       "01/12/2008", "10:00:00", "first reason"};
         log.append(entry);
     }
     if (command == Command::SaveLogAsRtf) {

@@ -117,20 +117,22 @@ Scene ClientWindowsWriteFailureTest::openDetails(const QString& name) {
     details_->showFor(name);
     [&] { QVERIFY(QTest::qWaitForWindowActive(details_.get())); }();
     ClientDetailsWindow* window = details_.get();
-    return {window, {},
+    return {window,
+            {},
             [window] {
                 return shownState(*window)
                        << QStringLiteral("position=%1").arg(window->shownPosition());
             },
-            folder() / "clientsdetails.dat", true};
+            folder() / "clientsdetails.dat",
+            true};
 }
 
 // The client list with Smith picked, and the reference at that row.
 Scene ClientWindowsWriteFailureTest::openReferences(int referenceRow) {
-    list_ = std::make_unique<ClientListWindow>(MainClientBoxes{
-        [this] { return mainName_; }, [this](const QString& s) { mainName_ = s; },
-        [this] { return mainRef_; }, [this](const QString& s) { mainRef_ = s; },
-        [this] { return folder(); }, [] {}});
+    list_ = std::make_unique<ClientListWindow>(
+        MainClientBoxes{[this] { return mainName_; }, [this](const QString& s) { mainName_ = s; },
+                        [this] { return mainRef_; }, [this](const QString& s) { mainRef_ = s; },
+                        [this] { return folder(); }, [] {}});
     add_ = std::make_unique<AddClientRefDialog>(*list_);
     modify_ = std::make_unique<ModifyClientRefDialog>(*list_);
     showCentredAndActive(*list_);
@@ -142,12 +144,14 @@ Scene ClientWindowsWriteFailureTest::openReferences(int referenceRow) {
     [&] { QCOMPARE(references->titles(), (QStringList{"S1", "REF-1", "REF-2"})); }();
     if (referenceRow >= 0)
         clickRow(references, referenceRow);
-    return {list_.get(), {},
+    return {list_.get(),
+            {},
             [this] {
                 return shownState(*list_) << shownState(*add_) << shownState(*modify_)
                                           << "main name=" + mainName_ << "main ref=" + mainRef_;
             },
-            folder() / "clients_refs.dat", false};
+            folder() / "clients_refs.dat",
+            false};
 }
 
 Scene ClientWindowsWriteFailureTest::open(Command command) {
@@ -181,13 +185,12 @@ Scene ClientWindowsWriteFailureTest::open(Command command) {
             [&] { QVERIFY(QTest::qWaitForWindowActive(first_.get())); }();
             control<QLineEdit>(*first_, "Clients_name_Edit1")->setText("Brown");
             FirstClientContactWindow* window = first_.get();
-            return {window,
-                    [window] {
-                        control<QPushButton>(*window, "New_Clients_contact_details_button1")
-                            ->click();
-                    },
-                    [window] { return shownState(*window); }, folder() / "clientsdetails.dat",
-                    true};
+            return {
+                window,
+                [window] {
+                    control<QPushButton>(*window, "New_Clients_contact_details_button1")->click();
+                },
+                [window] { return shownState(*window); }, folder() / "clientsdetails.dat", true};
         }
         case Command::AddReference: {
             Scene scene = openReferences(-1);

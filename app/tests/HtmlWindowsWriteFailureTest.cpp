@@ -69,10 +69,10 @@ private:
         return all;
     }
     QStringList shown() const {
-        return shownState(*create_) << shownState(*fileName_) << shownState(*menu_)
-                                    << timerState(*fileName_) << timerState(*menu_)
-                                    << QStringLiteral("opened=%1").arg(pagesOpened_)
-                                    << QStringLiteral("launched=%1").arg(drive_->launcher.calls.size());
+        return shownState(*create_)
+               << shownState(*fileName_) << shownState(*menu_) << timerState(*fileName_)
+               << timerState(*menu_) << QStringLiteral("opened=%1").arg(pagesOpened_)
+               << QStringLiteral("launched=%1").arg(drive_->launcher.calls.size());
     }
     Scene open(Command command);
 
@@ -90,10 +90,9 @@ void HtmlWindowsWriteFailureTest::init() {
     runtime_ = std::make_unique<QTemporaryDir>();
     qputenv("XDG_RUNTIME_DIR", runtime_->path().toLocal8Bit());
     pagesOpened_ = 0;
-    const HtmlMainSource main{nullptr, [] { return QString("Smith"); },
-                              [this] { return drive_->path() + "/"; },
-                              [] { return QString("letter.doc"); },
-                              [] { return QString("explorer.exe"); }};
+    const HtmlMainSource main{
+        nullptr, [] { return QString("Smith"); }, [this] { return drive_->path() + "/"; },
+        [] { return QString("letter.doc"); }, [] { return QString("explorer.exe"); }};
     fileName_ = std::make_unique<HtmlFileNameWindow>(main, [this] { ++pagesOpened_; });
     create_ = std::make_unique<CreateHtmlLinkFileWindow>(main, *fileName_);
     menu_ = std::make_unique<MainMenuWindow>();
@@ -129,19 +128,17 @@ Scene HtmlWindowsWriteFailureTest::open(Command command) {
                 QCOMPARE(control<QLineEdit>(*fileName_, "Create_Html_Filename_Edit1")->text(),
                          QString("Index.Html"));
             }();
-            return {fileName_.get(),
-                    [this] {
-                        control<QPushButton>(*fileName_, "Create_html_Save_Button1")->click();
-                    },
-                    folder() / "Index.Html"};
+            return {
+                fileName_.get(),
+                [this] { control<QPushButton>(*fileName_, "Create_html_Save_Button1")->click(); },
+                folder() / "Index.Html"};
         case Command::CreateMenu:
             menu_->show();
             [&] { QVERIFY(QTest::qWaitForWindowActive(menu_.get())); }();
-            return {menu_.get(),
-                    [this] {
-                        control<QPushButton>(*menu_, "Create_A_Main_Menu_Yes_BitBtn1")->click();
-                    },
-                    folder() / kMainMenuPage};
+            return {
+                menu_.get(),
+                [this] { control<QPushButton>(*menu_, "Create_A_Main_Menu_Yes_BitBtn1")->click(); },
+                folder() / kMainMenuPage};
     }
     return {};
 }

@@ -7,8 +7,8 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimeEdit>
 #include <QTest>
+#include <QTimeEdit>
 #include <functional>
 #include <map>
 #include <memory>
@@ -158,11 +158,12 @@ Scene ReminderWindowsWriteFailureTest::open(Command command) {
         case Command::RecordGoneClose:
         case Command::RecordGoneDelete:
             // The main window runs this from its list's click, in a slot of its own.
-            return {nullptr,
-                    [this] {
-                        richtext::runReportingErrors([this] { commands_->recordGone("Alpha", 11); });
-                    },
-                    command == Command::RecordGoneClose ? Answer::Yes : Answer::No};
+            return {
+                nullptr,
+                [this] {
+                    richtext::runReportingErrors([this] { commands_->recordGone("Alpha", 11); });
+                },
+                command == Command::RecordGoneClose ? Answer::Yes : Answer::No};
     }
     return {};
 }
