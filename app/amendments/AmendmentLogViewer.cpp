@@ -72,7 +72,7 @@ AmendmentLogViewer::AmendmentLogViewer(AmendmentViewerSource source, QWidget* pa
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    new FormActivation(this, [this] { onActivated(); });
+    new FormActivation(this, richtext::reportingErrors([this] { onActivated(); }));
 }
 
 AmendmentLogViewer::~AmendmentLogViewer() = default;

@@ -171,7 +171,7 @@ ReasonForAmendmentDialog::ReasonForAmendmentDialog(ReasonDialogSettings settings
     // Enter presses the focused button; Escape cannot close it, as its close button cannot.
     richtext::behaveAsDialog(this, {.escapeCloses = false});
 
-    new FormActivation(this, [this] { onActivated(); });
+    new FormActivation(this, richtext::reportingErrors([this] { onActivated(); }));
 }
 
 QLineEdit* ReasonForAmendmentDialog::addValueRow(const char* objectName, const QString& label,

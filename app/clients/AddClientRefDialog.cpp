@@ -28,7 +28,7 @@ AddClientRefDialog::AddClientRefDialog(ClientListWindow& list, QWidget* parent)
             richtext::reportingErrors(this, &AddClientRefDialog::cancel));
     connect(&list_, &ClientListWindow::addReferenceRequested, this,
             richtext::reportingErrors([this] { showCentredAndActive(*this); }));
-    new FormActivation(this, [this] { onActivated(); });
+    new FormActivation(this, richtext::reportingErrors([this] { onActivated(); }));
 }
 
 void AddClientRefDialog::onActivated() {

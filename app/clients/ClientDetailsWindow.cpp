@@ -114,7 +114,7 @@ void ClientDetailsBase::buildLayout() {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    new FormActivation(this, [this] { onActivated(); });
+    new FormActivation(this, richtext::reportingErrors([this] { onActivated(); }));
 }
 
 ClientDetailsBoxes ClientDetailsBase::boxes() const {

@@ -113,7 +113,7 @@ ClientListWindow::ClientListWindow(MainClientBoxes main, QWidget* parent)
             main_.viewClientDetails();
     }));
 
-    new FormActivation(this, [this] { onActivated(); });
+    new FormActivation(this, richtext::reportingErrors([this] { onActivated(); }));
 }
 
 std::optional<QString> ClientListWindow::selectedClient() const {

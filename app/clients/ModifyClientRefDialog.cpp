@@ -28,7 +28,7 @@ ModifyClientRefDialog::ModifyClientRefDialog(ClientListWindow& list, QWidget* pa
             richtext::reportingErrors(this, &ModifyClientRefDialog::cancel));
     connect(&list_, &ClientListWindow::modifyReferenceRequested, this,
             richtext::reportingErrors([this] { showCentredAndActive(*this); }));
-    new FormActivation(this, [this] { onActivated(); });
+    new FormActivation(this, richtext::reportingErrors([this] { onActivated(); }));
 }
 
 void ModifyClientRefDialog::onActivated() {

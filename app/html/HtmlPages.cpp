@@ -346,6 +346,9 @@ QStringList htmlPagesIn(const fs::path& folder) {
 }
 
 void writeHtmlListing(const fs::path& folder) {
+    // Both files are written under the folder's lock, as every file of a
+    // case folder is, and the listing names the pages as they are meanwhile.
+    const store::FolderLock lock(folder);
     store::writeLines(platform::fileInFolder(folder, kCreateHtmlListBatch),
                       {kCreateHtmlListCommand});
     std::vector<std::string> names;

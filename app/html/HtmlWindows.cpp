@@ -96,7 +96,7 @@ CreateHtmlLinkFileWindow::CreateHtmlLinkFileWindow(HtmlMainSource main,
     connect(Clear_Create_List, &QPushButton::clicked, this, richtext::reportingErrors(this, &CreateHtmlLinkFileWindow::clearList));
     connect(Close_Create_List, &QPushButton::clicked, this, richtext::reportingErrors(this, &QWidget::close));
     richtext::behaveAsDialog(this, {nullptr, Close_Create_List});
-    new FormActivation(this, [this] { onActivated(); });
+    new FormActivation(this, richtext::reportingErrors([this] { onActivated(); }));
 }
 
 void CreateHtmlLinkFileWindow::addRecord(const PageRecord& record) {
@@ -204,7 +204,7 @@ HtmlFileNameWindow::HtmlFileNameWindow(HtmlMainSource main, std::function<void()
     connect(Create_html_Save_Button1, &QPushButton::clicked, this, richtext::reportingErrors(this, &HtmlFileNameWindow::savePage));
     connect(Create_html_close_Button1, &QPushButton::clicked, this, richtext::reportingErrors(this, &QWidget::close));
     richtext::behaveAsDialog(this, {Create_html_Save_Button1, Create_html_close_Button1});
-    new FormActivation(this, [this] { onActivated(); });
+    new FormActivation(this, richtext::reportingErrors([this] { onActivated(); }));
 }
 
 void HtmlFileNameWindow::onActivated() {
@@ -268,7 +268,7 @@ MainMenuWindow::MainMenuWindow(QWidget* parent) : QWidget(parent, kOnTop) {
             richtext::reportingErrors(this, &MainMenuWindow::createMenu));
     connect(Create_A_Main_Menu_No_BitBtn1, &QPushButton::clicked, this, richtext::reportingErrors(this, &QWidget::close));
     richtext::behaveAsDialog(this, {Create_A_Main_Menu_Yes_BitBtn1, Create_A_Main_Menu_No_BitBtn1});
-    new FormActivation(this, [this] { onActivated(); });
+    new FormActivation(this, richtext::reportingErrors([this] { onActivated(); }));
 }
 
 void MainMenuWindow::onActivated() {
@@ -286,9 +286,11 @@ void MainMenuWindow::createMenu() {
         close();
         return;
     }
+    // The count-down opens the page, so it starts only once the page is
+    // written: after a failed write it would open an old page, or none.
+    writePage(platform::fileInFolder(currentFolder(), kMainMenuPage), mainMenuLines(*listing));
     if (!Timer1->isActive())
         Timer1->start();
-    writePage(platform::fileInFolder(currentFolder(), kMainMenuPage), mainMenuLines(*listing));
 }
 
 void MainMenuWindow::countDown() {

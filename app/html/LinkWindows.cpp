@@ -64,7 +64,7 @@ InsertLinkWindow::InsertLinkWindow(std::filesystem::path workingFolder,
     connect(Add_File_Link_BitBtn1, &QPushButton::clicked, this, richtext::reportingErrors(this, &InsertLinkWindow::addLink));
     connect(Add_File_Link_Cancel_BitBtn1, &QPushButton::clicked, this, richtext::reportingErrors(this, &QWidget::close));
     richtext::behaveAsDialog(this, {Add_File_Link_BitBtn1, Add_File_Link_Cancel_BitBtn1});
-    new FormActivation(this, [this] { onActivated(); });
+    new FormActivation(this, richtext::reportingErrors([this] { onActivated(); }));
 }
 
 void InsertLinkWindow::onActivated() {
@@ -117,7 +117,7 @@ InDocumentLinkWindow::InDocumentLinkWindow(std::function<QString()> folder,
             richtext::reportingErrors(this, &InDocumentLinkWindow::copyLink));
     connect(In_Document_Link_Form_Close_Button, &QPushButton::clicked, this, richtext::reportingErrors(this, &QWidget::close));
     richtext::behaveAsDialog(this, {nullptr, In_Document_Link_Form_Close_Button});
-    new FormActivation(this, [this] { onActivated(); });
+    new FormActivation(this, richtext::reportingErrors([this] { onActivated(); }));
 }
 
 void InDocumentLinkWindow::onActivated() {

@@ -46,8 +46,15 @@ std::optional<QString> documentPrintRefusal(const QString& fileName, const QStri
 }
 
 std::optional<QString> printDocumentFile(const QString& folder, const QString& fileName) {
-    const platform::PrintResult result =
-        platform::launcher().print((folder + fileName).toStdString());
+    // This runs on the print run's own thread, where an exception would end
+    // the program: one that looking up the document throws (a folder that
+    // cannot be listed) fails this document like any other reason.
+    platform::PrintResult result;
+    try {
+        result = platform::launcher().print((folder + fileName).toStdString());
+    } catch (const std::exception& error) {
+        result = {false, error.what()};
+    }
     if (result.sent)
         return std::nullopt;
     return QStringLiteral("%1: %2").arg(fileName, QString::fromStdString(result.reason));
@@ -137,7 +144,7 @@ PrintListWindow::PrintListWindow(QWidget* mainWindow, QWidget* parent)
     connect(run_, &DocumentPrintRun::finished, this,
             richtext::reportingErrors(this, &PrintListWindow::onRunFinished));
     richtext::behaveAsDialog(this, {nullptr, Close_Print_List});
-    new FormActivation(this, [this] { onActivated(); });
+    new FormActivation(this, richtext::reportingErrors([this] { onActivated(); }));
 }
 
 void PrintListWindow::addRecord(const QString& title, const QString& folder,

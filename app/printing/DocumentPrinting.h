@@ -27,7 +27,8 @@ namespace vantor::app {
 std::optional<QString> documentPrintRefusal(const QString& fileName, const QString& fileType);
 
 // Sends the document (folder and name as the record holds them, joined with
-// nothing between) to the printer; nothing, or the failure to report.
+// nothing between) to the printer; nothing, or the failure to report. It
+// throws nothing, so a print run's thread may call it.
 std::optional<QString> printDocumentFile(const QString& folder, const QString& fileName);
 
 // A document to print: folder and name as the record holds them.

@@ -147,7 +147,7 @@ ReminderForm::ReminderForm(MainWindowAccess& main, const ReminderFormNames& name
 
     const platform::LocalDateTime now = platform::clock().now();
     setPickers(dateOf(now), timeOf(now));
-    new FormActivation(this, [this] { onActivated(); });
+    new FormActivation(this, richtext::reportingErrors([this] { onActivated(); }));
 }
 
 QLineEdit* ReminderForm::addRow(const char* objectName, const QString& label) {
