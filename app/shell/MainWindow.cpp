@@ -91,12 +91,6 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     return button;
 }
 
-QAction* makeAction(QObject* parent, const char* name, const QString& caption) {
-    auto* action = new QAction(caption, parent);
-    action->setObjectName(QLatin1String(name));
-    return action;
-}
-
 void setComboText(QComboBox* combo, const QString& text) {
     const int index = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index >= 0) {
@@ -110,7 +104,7 @@ void setComboText(QComboBox* combo, const QString& text) {
 }  // namespace
 
 MainWindow::MainWindow(const GateState& gate, AccessLevel level, QWidget* parent)
-    : QWidget(parent), gate_(gate), level_(level), endProgram_(quitEventLoop) {
+    : QWidget(parent), gate_(gate), state_(level), endProgram_(quitEventLoop) {
     setObjectName(QStringLiteral("Form2"));
     showNoFurtherSearchResults = [] {
         prompts().ask(Message{QStringLiteral("Vantorwick Has Finished Searching This Record !!!!"),
@@ -469,160 +463,6 @@ void MainWindow::wireControls() {
     }
 }
 
-void MainWindow::buildMenus() {
-    Form2_About_exit_PopupMenu1 = new QMenu(this);
-    Form2_About_exit_PopupMenu1->setObjectName(QStringLiteral("Form2_About_exit_PopupMenu1"));
-    QAction* minimize = makeAction(this, "Minimize1", QStringLiteral("Minimize"));
-    QAction* exit = makeAction(this, "Exit1", QStringLiteral("Exit"));
-    Form2_About_exit_PopupMenu1->addAction(minimize);
-    Form2_About_exit_PopupMenu1->addSeparator();
-    Form2_About_exit_PopupMenu1->addAction(exit);
-    connect(minimize, &QAction::triggered, this, &MainWindow::minimise);
-    connect(exit, &QAction::triggered, this, &MainWindow::exitProgram);
-
-    // The two pop-up menus of the record boxes act on the box they were opened on.
-    const auto onBox = [this](std::function<void(QLineEdit*)> command) {
-        return [this, command] {
-            if (boxMenuTarget_ != nullptr) {
-                command(boxMenuTarget_);
-            }
-        };
-    };
-    Client_lookup_popupmenu1 = new QMenu(this);
-    Client_lookup_popupmenu1->setObjectName(QStringLiteral("Client_lookup_popupmenu1"));
-    Copy_And_Paste_Only = new QMenu(this);
-    Copy_And_Paste_Only->setObjectName(QStringLiteral("Copy_And_Paste_Only"));
-    for (QMenu* menu : {Client_lookup_popupmenu1, Copy_And_Paste_Only}) {
-        const QByteArray prefix = menu->objectName().toLatin1();
-        menu->addAction(QStringLiteral("Cut"), this, onBox(&QLineEdit::cut))
-            ->setObjectName(prefix + "_Cut");
-        menu->addAction(QStringLiteral("Copy"), this, onBox(&QLineEdit::copy))
-            ->setObjectName(prefix + "_Copy");
-        menu->addAction(QStringLiteral("Paste"), this, onBox(&QLineEdit::paste))
-            ->setObjectName(prefix + "_Paste");
-    }
-    QAction* viewAllClients =
-        makeAction(this, "View_All_Clients1", QStringLiteral("View All Client's"));
-    Client_lookup_popupmenu1->addAction(viewAllClients);
-    connect(viewAllClients, &QAction::triggered, this, &MainWindow::viewAllClientsFromMenu);
-    QAction* boxLocation =
-        makeAction(this, "Open_File_Location_Box1", QStringLiteral("Open File Location !!!!"));
-    QAction* boxLink =
-        makeAction(this, "Copy_In_Document_Link_Box1", QStringLiteral("Copy In Document Link"));
-    Copy_And_Paste_Only->addAction(boxLocation);
-    Copy_And_Paste_Only->addAction(boxLink);
-    connect(boxLocation, &QAction::triggered, this, &MainWindow::OpenFileLocationFromBox);
-    connect(boxLink, &QAction::triggered, this, &MainWindow::copyInDocumentLink);
-    for (QLineEdit* box : {Clients_Name_Edit1, Clients_Ref_Edit1}) {
-        box->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(box, &QWidget::customContextMenuRequested, this, [this, box](const QPoint& at) {
-            boxMenuTarget_ = box;
-            Client_lookup_popupmenu1->exec(box->mapToGlobal(at));
-        });
-    }
-    for (QLineEdit* box : {filetitleedit1, filenameedit1, Filepathedit1}) {
-        box->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(box, &QWidget::customContextMenuRequested, this, [this, box](const QPoint& at) {
-            boxMenuTarget_ = box;
-            Copy_And_Paste_Only->exec(box->mapToGlobal(at));
-        });
-    }
-
-    // The view menu on the list header; its positions are the view numbers.
-    Open_Closed_all_PopupMenu1 = new QMenu(this);
-    Open_Closed_all_PopupMenu1->setObjectName(QStringLiteral("Open_Closed_all_PopupMenu1"));
-    for (const ViewInfo& view : viewTable()) {
-        if (view.kind == ViewKind::Separator) {
-            Open_Closed_all_PopupMenu1->addSeparator();
-            continue;
-        }
-        QAction* entry = makeAction(this, view.entryName, viewCaption(view.position, {}));
-        entry->setCheckable(true);
-        Open_Closed_all_PopupMenu1->addAction(entry);
-        viewEntries_[static_cast<std::size_t>(view.position)] = entry;
-        const int position = view.position;
-        connect(entry, &QAction::triggered, this, reportingErrors([this, position] {
-                    // A checkable entry toggles itself; the view command sets the checks.
-                    checkViewEntry(currentView_);
-                    runView(position);
-                }));
-    }
-    connect(Label3, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        Open_Closed_all_PopupMenu1->exec(Label3->mapToGlobal(at));
-    });
-
-    Add_Reminder_Popup1 = new QMenu(this);
-    Add_Reminder_Popup1->setObjectName(QStringLiteral("Add_Reminder_Popup1"));
-    const std::array<std::tuple<const char*, const char*, void (MainWindow::*)()>, 7> listEntries{{
-        {"AddModifyReminders1", "Add/Modify Reminders ", &MainWindow::addOrModifyReminder},
-        {"PrintThePhysicalDocument1", "Print - The physical Document", &MainWindow::printDocument},
-        {"CreateAPrintingList1", "Create A Printing List - For The Physical Documents",
-         &MainWindow::addToPrintList},
-        {"CreateAHTMLFile1", "Create A HTML File - Using The Selected Records",
-         &MainWindow::createHtmlFile},
-        {"CreateAMainMenu1", "Create A Main Menu For All Of The Created HTML Files !!!!",
-         &MainWindow::createMainMenu},
-        {"Open_File_Location1", "Open File Location !!!!", &MainWindow::OpenFileLocationFromList},
-        {"Copy_In_Document_Link1", "Copy In Document Link", &MainWindow::copyInDocumentLink},
-    }};
-    for (const auto& [name, caption, handler] : listEntries) {
-        QAction* entry = makeAction(this, name, QLatin1String(caption));
-        Add_Reminder_Popup1->addAction(entry);
-        connect(entry, &QAction::triggered, this, handler);
-    }
-    Re_Schedule_Popup1 = new QMenu(this);
-    Re_Schedule_Popup1->setObjectName(QStringLiteral("Re_Schedule_Popup1"));
-    QAction* reschedule = makeAction(this, "Re_Schedule1", QStringLiteral("Re-schedule"));
-    Re_Schedule_Popup1->addAction(reschedule);
-    connect(reschedule, &QAction::triggered, this, &MainWindow::rescheduleFromList);
-    for (const ViewInfo& view : viewTable()) {
-        TitleList* list = listsByView_[static_cast<std::size_t>(view.position)];
-        if (list == nullptr) {
-            continue;
-        }
-        QMenu* menu = view.kind == ViewKind::Reminders ? Re_Schedule_Popup1 : Add_Reminder_Popup1;
-        connect(list, &QWidget::customContextMenuRequested, this,
-                [list, menu](const QPoint& at) { menu->exec(list->viewport()->mapToGlobal(at)); });
-    }
-
-    Edit_Using_Text_Editor_PopupMenu1 = new QMenu(this);
-    Edit_Using_Text_Editor_PopupMenu1->setObjectName(
-        QStringLiteral("Edit_Using_Text_Editor_PopupMenu1"));
-    editorEntries_ = {makeAction(this, "VantorEdit1", QStringLiteral("VantorEdit")),
-                      makeAction(this, "WordPad1", QStringLiteral("WordPad")),
-                      makeAction(this, "MSWord1", QStringLiteral("MS Word"))};
-    for (std::size_t i = 0; i < editorEntries_.size(); ++i) {
-        editorEntries_[i]->setCheckable(true);
-        Edit_Using_Text_Editor_PopupMenu1->addAction(editorEntries_[i]);
-        connect(editorEntries_[i], &QAction::triggered, this,
-                [this, i] { chooseEditor(static_cast<int>(i)); });
-    }
-    EditWord1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(EditWord1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        Edit_Using_Text_Editor_PopupMenu1->exec(EditWord1->mapToGlobal(at));
-    });
-
-    // The function keys: commands of a main menu that is never shown.
-    const std::array<std::tuple<const char*, QKeySequence, void (MainWindow::*)()>, 5> keys{{
-        {"About1", QKeySequence(Qt::Key_F1), &MainWindow::showAboutBox},
-        {"ClientDetails1", QKeySequence(Qt::Key_F3), &MainWindow::showClientDetailsWindow},
-        {"Admin1", QKeySequence(Qt::Key_F5), &MainWindow::showAdminWindow},
-        {"AttachFile1", QKeySequence(Qt::Key_F9), &MainWindow::attachFileFromKey},
-        {"VersionChecker1", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F1),
-         &MainWindow::startVersionChecker},
-    }};
-    for (const auto& [name, key, handler] : keys) {
-        QAction* command = makeAction(this, name, {});
-        command->setShortcut(key);
-        command->setShortcutContext(Qt::WindowShortcut);
-        addAction(command);
-        connect(command, &QAction::triggered, this, handler);
-    }
-
-    filecasenotes_with_spelling->addMenuExtender(
-        [this](QMenu& menu, const QPoint& at) { buildNotesMenu(menu, at); });
-}
-
 void MainWindow::initialise() {
     workingFolder_ = fs::current_path();
     browserProgram_ = richtext::fromAnsi(store::browserProgram(workingFolder_));
@@ -660,7 +500,6 @@ void MainWindow::initialise() {
     // 9. The editor choice.
     const std::optional<std::string> editCfg =
         store::readSetting(workingFolder_, store::Setting::Editor);
-    editCfgExists_ = editCfg.has_value();
     showEditorChoice(-1, CaptionMoment::FromSetting);
     if (editCfg) {
         editorChoice_ = richtext::fromAnsi(*editCfg);
@@ -672,7 +511,8 @@ void MainWindow::initialise() {
     }
 
     // 10. and 13. The editing controls by access level.
-    applyControls(startControls(level_, editCfgExists_));
+    state_.applyStartRules(editCfg.has_value());
+    showControls();
     EditWord1->setVisible(true);
     Label8->clear();
 
@@ -787,9 +627,8 @@ void MainWindow::showClock() {
 }
 
 void MainWindow::showClientDetailsWindow() {
-    if (Clients_Name_Edit1->text().isEmpty()) {
-        prompts().inform(QStringLiteral(
-            "The Client's Named field, must be populated with a Client's name !!!!"));
+    if (const auto refusal = MainWindowState::clientDetailsRefusal(recordBoxes())) {
+        prompts().inform(*refusal);
         return;
     }
     if (showClientDetails)
@@ -831,7 +670,7 @@ void MainWindow::exitProgram() {
 void MainWindow::minimise() {
     closeFindDialog();
     const QString text =
-        minimisedCaption(level_, Clients_Name_Edit1->text(), gate_.caseTitleText());
+        minimisedCaption(state_.level(), Clients_Name_Edit1->text(), gate_.caseTitleText());
     setWindowTitle(text);
     QGuiApplication::setApplicationDisplayName(text);
     showMinimized();
@@ -855,7 +694,8 @@ void MainWindow::enterWorkingFolder() const {
     fs::current_path(workingFolder_, ignored);
 }
 
-void MainWindow::applyControls(const EditingControls& c) {
+void MainWindow::showControls() {
+    const EditingControls& c = state_.controls();
     New_Record->setEnabled(c.newRecord);
     Modify_Record->setEnabled(c.modifyRecord);
     Delete_Record->setEnabled(c.deleteRecord);
@@ -865,21 +705,9 @@ void MainWindow::applyControls(const EditingControls& c) {
     Clear_Screen_Button1->setEnabled(c.clearScreen);
 }
 
-EditingControls MainWindow::shownControls() const {
-    EditingControls c;
-    c.newRecord = New_Record->isEnabled();
-    c.modifyRecord = Modify_Record->isEnabled();
-    c.deleteRecord = Delete_Record->isEnabled();
-    c.editWord = EditWord1->isEnabled();
-    c.attachFile = attach_file->isEnabled();
-    c.openClosedBox = Open_Closed_comboBox1->isEnabled();
-    c.clearScreen = Clear_Screen_Button1->isEnabled();
-    return c;
-}
-
 void MainWindow::closedStampChanged() {
-    applyControls(
-        afterClosedStampChange(shownControls(), level_, Record_Closed_by_Name_Edit1->text()));
+    state_.closedStampChanged(Record_Closed_by_Name_Edit1->text());
+    showControls();
 }
 
 void MainWindow::deletedStampChanged() {

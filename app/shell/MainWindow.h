@@ -3,15 +3,18 @@
 // in the spell-checking notes panel, and one of the record or reminder lists
 // on the right. Created hidden at start and shown by the access gate.
 //
-// The window's handlers are spread over four files by subject:
+// What the window decides (the record shown, the view, what each command may
+// do now) lives in MainWindowState; the window draws it and forwards. The
+// handlers are spread over these files by subject, and a few more by window:
 //   MainWindow.cpp          layout, creation, activation, window commands, rules
+//   MainWindowMenus.cpp     the pop-up menus and function keys, from one table
 //   MainWindowLists.cpp     the list views, loading a record, opening its document
 //   MainWindowCommands.cpp  New, Modify, Delete, close/re-open, Clear, Attach, beep
 //   MainWindowNotes.cpp     the notes panel: buttons, pop-up menu, find, font, clear
 //
 // Commands of other windows (reminder views, amendment log, client details,
-// printing, HTML, companions, side windows) have one empty handler each here,
-// already wired to their button, key or menu entry, to be filled in.
+// printing, HTML, companions, side windows) have one short handler each here,
+// in a file named for them, wired to their button, key or menu entry.
 
 #include <QString>
 #include <QStringList>
@@ -20,10 +23,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 
 #include "app/shell/AccessLevel.h"
 #include "app/shell/Companions.h"
 #include "app/shell/GateState.h"
+#include "app/shell/MainWindowState.h"
 #include "app/shell/RecordCommands.h"
 #include "richtext/Prompts.h"
 
@@ -71,13 +76,13 @@ public:
 
     // State other windows read.
     RecordBoxes recordBoxes() const;
-    int currentRecordNumber() const { return currentRecordNumber_; }
-    QString loadedTitle() const { return loadedTitle_; }
-    int currentView() const { return currentView_; }
+    int currentRecordNumber() const { return state_.recordNumber(); }
+    QString loadedTitle() const { return state_.loadedTitle(); }
+    int currentView() const { return state_.currentView(); }
     QString stampName() const { return stampName_; }
     QString windowsUserName() const { return windowsUserName_; }
     const std::filesystem::path& workingFolder() const { return workingFolder_; }
-    AccessLevel accessLevel() const { return level_; }
+    AccessLevel accessLevel() const { return state_.level(); }
     QString browserProgram() const { return browserProgram_; }
     QString editorChoice() const { return editorChoice_; }
     QString warningBeepSetting() const { return beepSetting_; }
@@ -90,9 +95,6 @@ public:
     void onActivated();
     // The StampName from the gate's code box, and the view entries naming it.
     void takeStampName();
-
-    // Whether the command behind the control (by object name) is built; the
-    // controls of the others stay disabled (see MainWindow.cpp).
 
     // Ends the program; the application's event loop by default.
     void setEndProgram(std::function<void()> endProgram) { endProgram_ = std::move(endProgram); }
@@ -149,8 +151,13 @@ private:
     void buildListArea();
     void buildHiddenHelpers();
     void wireControls();
+    // MainWindowMenus.cpp: the pop-up menus and function keys from one table.
+    struct MenuEntry;
+    static std::span<const MenuEntry> menuEntries();
     void buildMenus();
-    // Enables the control when `on`, unless its command is not built yet.
+    void wirePopupMenus();
+    // A record box's Cut, Copy or Paste, on the box whose menu is open.
+    void onMenuBox(const std::function<void(QLineEdit*)>& command);
     void initialise();
     void showClock();
     void exitProgram();
@@ -158,8 +165,8 @@ private:
     void closedStampChanged();
     void deletedStampChanged();
     void modifiedStampChanged();
-    void applyControls(const EditingControls& controls);
-    EditingControls shownControls() const;
+    // Draws the state's editing controls.
+    void showControls();
     void enterWorkingFolder() const;
     void closeFindDialog();
     void setBoxes(const RecordBoxes& boxes);
@@ -185,20 +192,10 @@ private:
     QStringList filteredTitles(int position) const;
     // After New: the shown list's highlight is on the new record, or on none.
     void highlightNewRecordInShownList(const QString& title);
-    void showOpenRecords() { showFilteredView(0); }
-    void showClosedRecords() { showFilteredView(1); }
-    void showModifiedRecords() { showFilteredView(2); }
-    void showDeletedRecords() { showFilteredView(3); }
-    void showOpenRecordsByUser() { showFilteredView(6); }
-    void showClosedRecordsByUser() { showFilteredView(7); }
-    void showModifiedRecordsByUser() { showFilteredView(8); }
-    void showDeletedRecordsByUser() { showFilteredView(9); }
-    // The reminder views (MainWindowReminders.cpp).
-    void showAllReminders();
-    void showTodaysReminders();
-    void showUsersReminders();
-    void showUsersTodaysReminders();
+    // Runs the view entry at `position`: all records, a filtered view or a
+    // reminder view (MainWindowReminders.cpp).
     void runView(int position);
+    void showReminderView(int position);
     void checkViewEntry(int position);
     void showList(TitleList* list);
     void showMasterListHeaders();
@@ -275,19 +272,13 @@ private:
     richtext::AsyncSpeaker* selectionSpeaker_ = nullptr;  // made when first used
 
     const GateState& gate_;
-    AccessLevel level_;
+    // The record shown, the view and what the commands may do.
+    MainWindowState state_;
     std::filesystem::path workingFolder_;
     QString stampName_;
     QString windowsUserName_;
-    int currentRecordNumber_ = -1;
-    QString loadedTitle_;
-    // The client a filtered view was last run for.
-    QString viewClientName_;
-    QString viewClientRef_;
-    int currentView_ = kAllRecordsView;
     QString browserProgram_;
     QString editorChoice_;
-    bool editCfgExists_ = false;
     QString beepSetting_ = QStringLiteral("False");
     bool viewRemindersMarker_ = false;
     bool fillingBoxes_ = false;  // the window itself sets the open/closed box

@@ -70,7 +70,7 @@ std::optional<store::CaseRecord> MainWindow::rewriteCurrentRecord(
     }
     enterWorkingFolder();
     const store::CaseRegister reg(workingFolder_);
-    const auto recordNumber = static_cast<std::size_t>(currentRecordNumber_);
+    const auto recordNumber = static_cast<std::size_t>(state_.recordNumber());
     const store::CaseRecord before = reg.readOne(recordNumber);
     reg.rewrite(recordNumber, *record);
     if (alsoWrite) {
@@ -105,13 +105,12 @@ void MainWindow::saveNotes(const QString& notesFile) const {
 }
 
 void MainWindow::newRecord() {
-    if (Clients_Name_Edit1->text().isEmpty()) {
-        prompts().inform(QStringLiteral(
-            "You can only CREATE a new Record, if a Client's Name is supplied  !!!!"));
+    RecordBoxes boxes = recordBoxes();
+    if (const auto refusal = state_.newRecordRefusal(boxes)) {
+        prompts().inform(*refusal);
         return;
     }
-    const QString notesFile = notesFileFromBoxes(Filepathedit1->text(), filenameedit1->text());
-    RecordBoxes boxes = recordBoxes();
+    const QString notesFile = notesFileFromBoxes(boxes.filePath, boxes.fileName);
     if (boxes.filePath.startsWith(QLatin1Char('/'))) {
         boxes.filePath =
             QString::fromStdString(platform::storedFolder(boxes.filePath.toStdString()));
@@ -171,29 +170,25 @@ void MainWindow::newRecord() {
     listoffiles1->selectRowQuietly(listoffiles1->count() - 1);
     highlightNewRecordInShownList(filetitleedit1->text());
     // The new record is the one shown: Modify and the other commands act on it.
-    currentRecordNumber_ = static_cast<int>(recordNumber);
-    loadedTitle_ = filetitleedit1->text();
+    state_.recordShown(static_cast<int>(recordNumber), filetitleedit1->text());
 }
 
 void MainWindow::modifyRecord() {
-    if (Clients_Name_Edit1->text().isEmpty()) {
-        prompts().inform(QStringLiteral("You can not MODIFY an Empty Record !!!!"));
-        return;
-    }
-    const bool titleChanged = filetitleedit1->text() != loadedTitle_;
-    if (level_ != AccessLevel::Administrator && titleChanged) {
-        prompts().inform(QStringLiteral(
-            "You Do not Have The Required Permissions to MODIFY the Record's Title !!!!"));
-        filetitleedit1->setText(loadedTitle_);
-        filetitleedit1->setModified(false);
-        return;
-    }
     RecordBoxes boxes = recordBoxes();
+    const MainWindowState::ModifyPlan plan = state_.planModify(boxes);
+    if (plan.refusal) {
+        prompts().inform(*plan.refusal);
+        if (plan.restoreTitle) {
+            filetitleedit1->setText(state_.loadedTitle());
+            filetitleedit1->setModified(false);
+        }
+        return;
+    }
     setModified(boxes, stampNow());
     if (!boxesAsRecord(boxes)) {
         return;
     }
-    if (!record_deleted_by_name->text().isEmpty() &&
+    if (plan.askAboutDeleted &&
         confirm(QStringLiteral("Do You Really Want To Modify This Deleted Record !!!!"),
                 Buttons::YesNo) != Answer::Yes) {
         return;
@@ -212,9 +207,9 @@ void MainWindow::modifyRecord() {
         return;
     }
 
-    if (titleChanged) {
+    if (plan.titleChanged) {
         const QString newTitle = richtext::fromAnsi(record->title);
-        listoffiles1->replaceTitle(currentRecordNumber_, newTitle);
+        listoffiles1->replaceTitle(state_.recordNumber(), newTitle);
         for (std::size_t position = 0; position < listsByView_.size(); ++position) {
             TitleList* list = listsByView_[position];
             if (list != nullptr && list != listoffiles1 && list->isVisible()) {
@@ -223,9 +218,9 @@ void MainWindow::modifyRecord() {
         }
         const store::ReminderFile reminders(workingFolder_);
         if (reminders.exists()) {
-            reminders.renameFirstOpen(*richtext::toAnsi(loadedTitle_), record->title);
+            reminders.renameFirstOpen(*richtext::toAnsi(state_.loadedTitle()), record->title);
         }
-        loadedTitle_ = newTitle;
+        state_.recordRenamed(newTitle);
     }
 
     if (store::markerExists(workingFolder_, store::kLogAmendments)) {
@@ -239,16 +234,12 @@ void MainWindow::modifyRecord() {
 }
 
 void MainWindow::deleteRecord() {
-    if (Clients_Name_Edit1->text().isEmpty()) {
-        prompts().inform(QStringLiteral("You can not DELETE an Empty Record !!!!"));
-        return;
-    }
-    if (!record_deleted_by_name->text().isEmpty()) {
-        prompts().inform(QStringLiteral("This Record Has Already Been Deleted !!!!"));
+    RecordBoxes boxes = recordBoxes();
+    if (const auto refusal = state_.deleteRefusal(boxes)) {
+        prompts().inform(*refusal);
         return;
     }
     const int selectedMaster = listoffiles1->selectedRow();
-    RecordBoxes boxes = recordBoxes();
     setDeleted(boxes, stampNow());
     if (!boxesAsRecord(boxes)) {
         return;
@@ -265,25 +256,29 @@ void MainWindow::deleteRecord() {
 }
 
 void MainWindow::openClosedChanged() {
-    if (fillingBoxes_ || filetitleedit1->text().isEmpty()) {
+    if (fillingBoxes_) {
         return;
     }
-    const QString text = Open_Closed_comboBox1->currentText();
-    if (text == QLatin1String("CLOSED")) {
-        closeRecord();
-    } else if (text == QLatin1String("OPEN")) {
-        reopenRecord();
+    switch (MainWindowState::statusChange(recordBoxes())) {
+        case MainWindowState::StatusChange::Close:
+            closeRecord();
+            break;
+        case MainWindowState::StatusChange::Reopen:
+            reopenRecord();
+            break;
+        case MainWindowState::StatusChange::None:
+            break;
     }
 }
 
 void MainWindow::closeRecord() {
-    if (!Record_Closed_by_Name_Edit1->text().isEmpty()) {
-        prompts().inform(QStringLiteral("You can't CLOSED a CLOSED RECORD !!!!"));
+    if (const auto refusal = MainWindowState::closeRefusal(recordBoxes())) {
+        prompts().inform(*refusal);
         return;
     }
     // The confirmation box activates the window again; the list to refresh
     // is the one shown now.
-    const int shownView = currentView_;
+    const int shownView = state_.currentView();
     if (confirm(QStringLiteral("Do You Really Want To CLOSE This Record !!!!"),
                 Buttons::YesCancel) != Answer::Yes) {
         return;
@@ -300,7 +295,7 @@ void MainWindow::closeRecord() {
 }
 
 void MainWindow::reopenRecord() {
-    const int shownView = currentView_;
+    const int shownView = state_.currentView();
     if (confirm(QStringLiteral("Do You Really Want To RE-OPEN This Record !!!!"),
                 Buttons::YesCancel) != Answer::Yes) {
         return;
@@ -317,9 +312,8 @@ void MainWindow::reopenRecord() {
 }
 
 void MainWindow::refreshShownView(int view) {
-    // The master list needs no refresh: its titles have not changed.
-    if (view != kAllRecordsView) {
-        runView(view);
+    if (const std::optional<int> rerun = MainWindowState::viewToRefresh(view)) {
+        runView(*rerun);
     }
 }
 

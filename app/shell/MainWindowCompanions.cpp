@@ -87,11 +87,12 @@ void MainWindow::chooseEditor(int entry) {
 }
 
 void MainWindow::editNotes() {
-    if (Clients_Name_Edit1->text().isEmpty()) {
-        prompts().inform(QStringLiteral("You can not MODIFY an Empty Record !!!!"));
+    const MainWindowState::ModifyPlan plan = state_.planExternalEdit(recordBoxes());
+    if (plan.refusal) {
+        prompts().inform(*plan.refusal);
         return;
     }
-    if (!record_deleted_by_name->text().isEmpty() &&
+    if (plan.askAboutDeleted &&
         !confirmed(QStringLiteral("Do You Really Want To Modify This Deleted Record !!!!"))) {
         return;
     }
@@ -144,14 +145,14 @@ void MainWindow::startCaseNotesEditor(const QString& notesFile) {
         return;
     }
     const std::optional<std::vector<std::string>> lines = handOffLines(
-        currentRecordNumber_, filetitleedit1->text(), notesFile, filetypecombo1->currentText());
+        state_.recordNumber(), filetitleedit1->text(), notesFile, filetypecombo1->currentText());
     if (!lines) {
         return;
     }
     const fs::path notesPath = localPath(notesFile);
     platform::fileAttributes().clear(notesPath);
     store::handOff(workingFolder_, store::kEditorHandOff, *lines);
-    companionEdit_ = CompanionEditWatch{currentRecordNumber_, filetitleedit1->text(), notesPath,
+    companionEdit_ = CompanionEditWatch{state_.recordNumber(), filetitleedit1->text(), notesPath,
                                         lastWritten(notesPath)};
     platform::launcher().runCommandLine(companionCommandLine("VantorEdit.exe", stampName_));
 }
@@ -173,8 +174,8 @@ void MainWindow::writeBackAfterExternalEdit() {
 }
 
 void MainWindow::readAloud() {
-    if (filetitleedit1->text().isEmpty()) {
-        prompts().inform(QStringLiteral("You can not Read Aloud \"No Record !!!!\""));
+    if (const auto refusal = MainWindowState::readAloudRefusal(recordBoxes())) {
+        prompts().inform(*refusal);
         return;
     }
     enterWorkingFolder();
@@ -183,7 +184,7 @@ void MainWindow::readAloud() {
         return;
     }
     std::optional<std::vector<std::string>> lines = handOffLines(
-        currentRecordNumber_, filetitleedit1->text(), notesFile, filetypecombo1->currentText());
+        state_.recordNumber(), filetitleedit1->text(), notesFile, filetypecombo1->currentText());
     if (!lines) {
         return;
     }
@@ -236,8 +237,7 @@ void MainWindow::refreshAfterCompanionEdit() {
     CompanionEditWatch& watch = *companionEdit_;
     // Another record, or none (the screen was emptied, the record closed),
     // is shown now.
-    if (currentRecordNumber_ != watch.recordNumber || loadedTitle_ != watch.title ||
-        filetitleedit1->text() != watch.title) {
+    if (!state_.stillShows(watch.recordNumber, watch.title, filetitleedit1->text())) {
         companionEdit_.reset();
         return;
     }

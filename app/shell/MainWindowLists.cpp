@@ -56,47 +56,21 @@ void MainWindow::showMasterListHeaders() {
 }
 
 void MainWindow::runView(int position) {
-    switch (position) {
-        case 0:
-            showOpenRecords();
-            break;
-        case 1:
-            showClosedRecords();
-            break;
-        case 2:
-            showModifiedRecords();
-            break;
-        case 3:
-            showDeletedRecords();
-            break;
-        case 4:
+    const ViewInfo* view = viewAt(position);
+    if (view == nullptr) {
+        return;
+    }
+    switch (view->kind) {
+        case ViewKind::AllRecords:
             showAllRecords();
             break;
-        case 6:
-            showOpenRecordsByUser();
+        case ViewKind::Filtered:
+            showFilteredView(position);
             break;
-        case 7:
-            showClosedRecordsByUser();
+        case ViewKind::Reminders:
+            showReminderView(position);
             break;
-        case 8:
-            showModifiedRecordsByUser();
-            break;
-        case 9:
-            showDeletedRecordsByUser();
-            break;
-        case 11:
-            showAllReminders();
-            break;
-        case 12:
-            showTodaysReminders();
-            break;
-        case 14:
-            showUsersReminders();
-            break;
-        case 15:
-            showUsersTodaysReminders();
-            break;
-        default:
+        case ViewKind::Separator:
             break;
     }
 }
@@ -110,7 +84,7 @@ void MainWindow::rebuildMasterList() {
 }
 
 void MainWindow::showAllRecords() {
-    currentView_ = kAllRecordsView;
+    state_.allRecordsShown();
     Label8->clear();
     checkViewEntry(kAllRecordsView);
     showList(listoffiles1);
@@ -121,10 +95,13 @@ void MainWindow::showAllRecords() {
 }
 
 void MainWindow::showFilteredView(int position) {
-    currentView_ = position;
+    const QString clientName = Clients_Name_Edit1->text();
+    const QString clientRef = Clients_Ref_Edit1->text();
+    const std::optional<QString> refusal =
+        state_.requestFilteredView(position, clientName, clientRef);
     Label8->clear();
-    if (Clients_Name_Edit1->text().isEmpty() || Clients_Ref_Edit1->text().isEmpty()) {
-        prompts().inform(viewRefusal(position));
+    if (refusal) {
+        prompts().inform(*refusal);
         checkViewEntry(kAllRecordsView);
         showList(listoffiles1);
         showMasterListHeaders();
@@ -136,15 +113,12 @@ void MainWindow::showFilteredView(int position) {
     Label3->setText(viewHeader(position, stampName_));
     Label3->adjustSize();
     Label3->move(viewAt(position)->headerLeft, Label3->y());
-    Label7->setText(Clients_Name_Edit1->text() + QStringLiteral("   ref: ") +
-                    Clients_Ref_Edit1->text());
+    Label7->setText(clientName + QStringLiteral("   ref: ") + clientRef);
     Label7->adjustSize();
     Label7->move(centredOverList(Label7->width()), Label7->y());
     emptyBoxesButClient();
 
     list->clearTitles();
-    viewClientName_ = Clients_Name_Edit1->text();
-    viewClientRef_ = Clients_Ref_Edit1->text();
     list->setTitles(filteredTitles(position));
     // The title box was just emptied, so this normally selects nothing.
     list->selectRowQuietly(list->titles().indexOf(filetitleedit1->text()));
@@ -154,8 +128,8 @@ QStringList MainWindow::filteredTitles(int position) const {
     enterWorkingFolder();
     const store::CaseRegister reg(workingFolder_);
     reg.ensureExists();
-    const auto name = richtext::toAnsi(viewClientName_);
-    const auto ref = richtext::toAnsi(viewClientRef_);
+    const auto name = richtext::toAnsi(state_.viewClientName());
+    const auto ref = richtext::toAnsi(state_.viewClientRef());
     const auto stamp = richtext::toAnsi(stampName_);
     if (!name || !ref || !stamp) {
         return {};  // no stored record can hold such a name: the list stays empty
@@ -199,9 +173,8 @@ void MainWindow::loadSelectedRecord(TitleList* list) {
                             "\"; show all records to read the register again");
     }
     const store::CaseRecord record = reg.readOne(static_cast<std::size_t>(recordNumber));
-    currentRecordNumber_ = recordNumber;
     setBoxes(boxesFromRecord(record));
-    loadedTitle_ = filetitleedit1->text();
+    state_.recordShown(recordNumber, filetitleedit1->text());
 
     filecasenotes_with_spelling->clear();
     filecasenotes_with_spelling->document()->setModified(false);

@@ -33,10 +33,10 @@ public:
     bool autoReschedule() const override { return form_.viewRemindersMarker_; }
     void clearRecord() override { form_.emptyRecordBoxes(); }
     void setCurrentView(int view) override {
-        form_.currentView_ = view;
+        form_.state_.reminderViewShown(view);
         form_.checkViewEntry(view);
     }
-    void recheckCurrentView() override { form_.checkViewEntry(form_.currentView_); }
+    void recheckCurrentView() override { form_.checkViewEntry(form_.state_.currentView()); }
     void showReminderList(int view, const std::optional<QStringList>& entries) override {
         TitleList* list = form_.listOfView(view);
         form_.showList(list);
@@ -82,20 +82,8 @@ void MainWindow::createAmendmentAndReminderWindows() {
     };
 }
 
-void MainWindow::showAllReminders() {
-    reminders_->showView(11);
-}
-
-void MainWindow::showTodaysReminders() {
-    reminders_->showView(12);
-}
-
-void MainWindow::showUsersReminders() {
-    reminders_->showView(14);
-}
-
-void MainWindow::showUsersTodaysReminders() {
-    reminders_->showView(15);
+void MainWindow::showReminderView(int position) {
+    reminders_->showView(position);
 }
 
 void MainWindow::loadReminderRecord(TitleList* list) {
@@ -104,7 +92,7 @@ void MainWindow::loadReminderRecord(TitleList* list) {
         // The master list may predate a record another program added.
         rebuildMasterList();
         if (listoffiles1->rowOfTitle(title) < 0) {
-            reminders_->recordGone(title, currentView_);
+            reminders_->recordGone(title, state_.currentView());
             return;
         }
     }

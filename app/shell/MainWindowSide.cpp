@@ -112,7 +112,7 @@ void MainWindow::announceDueReminders() {
     // The window has been shown but not yet activated, so the user's name
     // the view filters by has not been taken from the gate yet.
     takeStampName();
-    showUsersTodaysReminders();
+    showReminderView(15);
 }
 
 }  // namespace vantor::app

@@ -95,6 +95,7 @@ private slots:
     void openFileLocation_fromList();
 
     void notes_menuEntries();
+    void menus_entriesInOrderWithNamesCaptionsAndKeys();
     void notes_findRunsDownwardAndSaysWhenDone();
     void notes_fontWithoutSelection_changesWhatIsTypedNext();
     void notes_removeFormat_recoloursTheSelection();
@@ -1150,6 +1151,80 @@ void MainWindowTest::notes_menuEntries() {
     QCOMPARE(captions, (QStringList{"Find", "Remove Format", "Cut", "Copy", "Paste", "Undo",
                                     "Select All", "Clear - Casenotes/Summary", "Font",
                                     "Print - Record's Summary", "Insert Link", "Read Selection"}));
+}
+
+void MainWindowTest::menus_entriesInOrderWithNamesCaptionsAndKeys() {
+    writeRegister({});
+    auto form = makeForm();
+    // Each entry as "object name=caption", a separator as "-".
+    const auto layout = [&](const char* menuName) {
+        QStringList entries;
+        for (QAction* a : find<QMenu>(*form, menuName)->actions()) {
+            entries << (a->isSeparator() ? QString("-") : a->objectName() + "=" + a->text());
+        }
+        return entries;
+    };
+    QCOMPARE(layout("Form2_About_exit_PopupMenu1"),
+             (QStringList{"Minimize1=Minimize", "-", "Exit1=Exit"}));
+    QCOMPARE(layout("Client_lookup_popupmenu1"),
+             (QStringList{"Client_lookup_popupmenu1_Cut=Cut", "Client_lookup_popupmenu1_Copy=Copy",
+                          "Client_lookup_popupmenu1_Paste=Paste",
+                          "View_All_Clients1=View All Client's"}));
+    QCOMPARE(layout("Copy_And_Paste_Only"),
+             (QStringList{"Copy_And_Paste_Only_Cut=Cut", "Copy_And_Paste_Only_Copy=Copy",
+                          "Copy_And_Paste_Only_Paste=Paste",
+                          "Open_File_Location_Box1=Open File Location !!!!",
+                          "Copy_In_Document_Link_Box1=Copy In Document Link"}));
+    QCOMPARE(layout("Open_Closed_all_PopupMenu1"),
+             (QStringList{"Openrecords1=Open Records (In Alphabetical Order)",
+                          "ClosedRecords1=Closed Records (In Alphabetical Order)",
+                          "ModifiedRecords1=Modified Records (In Alphabetical Order)",
+                          "DeletedRecords1=Deleted Records (In Alphabetical Order)",
+                          "AllRecords1=All Records (In creation order)", "-",
+                          "OpenRecordsby1=Open Records by anna-maria",
+                          "ClosedRecordsby1=Closed Records by anna-maria",
+                          "ModifiedRecordsby1=Modified Records by anna-maria",
+                          "DeletedRecordsby1=Deleted Records by anna-maria", "-",
+                          "Show_All_Reminders_Popup1=Show All Reminders (All users)",
+                          "Show_All_Todays_Reminders_Popup1=Show All Todays Reminders (All Users)",
+                          "-", "Show_All_Reminders_For=Show All Reminders for: anna-maria",
+                          "Show_All_Todays_Reminders_For=Show All Todays Reminders For: "
+                          "anna-maria"}));
+    QCOMPARE(
+        layout("Add_Reminder_Popup1"),
+        (QStringList{"AddModifyReminders1=Add/Modify Reminders ",
+                     "PrintThePhysicalDocument1=Print - The physical Document",
+                     "CreateAPrintingList1=Create A Printing List - For The Physical Documents",
+                     "CreateAHTMLFile1=Create A HTML File - Using The Selected Records",
+                     "CreateAMainMenu1=Create A Main Menu For All Of The Created HTML Files !!!!",
+                     "Open_File_Location1=Open File Location !!!!",
+                     "Copy_In_Document_Link1=Copy In Document Link"}));
+    QCOMPARE(layout("Re_Schedule_Popup1"), (QStringList{"Re_Schedule1=Re-schedule"}));
+    QCOMPARE(layout("Edit_Using_Text_Editor_PopupMenu1"),
+             (QStringList{"VantorEdit1=VantorEdit", "WordPad1=WordPad", "MSWord1=MS Word"}));
+    for (const char* name : {"VantorEdit1", "WordPad1", "MSWord1", "AllRecords1"}) {
+        QVERIFY2(find<QAction>(*form, name)->isCheckable(), name);
+    }
+
+    // The function keys: commands of the window itself, in no menu.
+    const std::vector<std::pair<const char*, QKeySequence>> keys{
+        {"About1", QKeySequence(Qt::Key_F1)},
+        {"ClientDetails1", QKeySequence(Qt::Key_F3)},
+        {"Admin1", QKeySequence(Qt::Key_F5)},
+        {"AttachFile1", QKeySequence(Qt::Key_F9)},
+        {"VersionChecker1", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F1)}};
+    QStringList windowActions;
+    for (QAction* a : form->actions()) {
+        windowActions << a->objectName();
+    }
+    QCOMPARE(windowActions,
+             (QStringList{"About1", "ClientDetails1", "Admin1", "AttachFile1", "VersionChecker1"}));
+    for (const auto& [name, key] : keys) {
+        auto* action = find<QAction>(*form, name);
+        QCOMPARE(action->shortcut(), key);
+        QCOMPARE(action->shortcutContext(), Qt::WindowShortcut);
+        QVERIFY(action->text().isEmpty());
+    }
 }
 
 void MainWindowTest::notes_findRunsDownwardAndSaysWhenDone() {
