@@ -494,7 +494,9 @@ void CaseIndex::setAside(const fs::path& file) {
 }
 
 void CaseIndex::createTables() {
-    exec(db_, "PRAGMA synchronous=OFF;");
+    // The index can always be made again: no waiting for the disk, and room
+    // in memory for the pages a first build of a large case rewrites often.
+    exec(db_, "PRAGMA synchronous=OFF; PRAGMA cache_size=-65536;");
     auto version = [&] {
         Statement read(db_, "PRAGMA user_version;");
         return read.step() ? read.integer(0) : 0;
@@ -517,6 +519,9 @@ void CaseIndex::createTables() {
          "CREATE VIRTUAL TABLE words USING fts5("
          "  source UNINDEXED, record UNINDEXED, place UNINDEXED, text,"
          "  tokenize = 'vantor_symbols remove_diacritics 2');"
+         // Words are gathered in memory in larger pieces before they are
+         // written, so a first build merges far fewer small segments.
+         "INSERT INTO words(words, rank) VALUES('hashsize', 33554432);"
          "CREATE TABLE unreadable(path TEXT PRIMARY KEY, reason TEXT);");
     exec(db_, ("PRAGMA user_version = " + std::to_string(kLayoutVersion) + ";").c_str());
     fresh_ = true;
