@@ -520,8 +520,10 @@ void CaseIndex::createTables() {
          "  source UNINDEXED, record UNINDEXED, place UNINDEXED, text,"
          "  tokenize = 'vantor_symbols remove_diacritics 2');"
          // Words are gathered in memory in larger pieces before they are
-         // written, so a first build merges far fewer small segments.
+         // written, and merged less eagerly, so a first build rewrites far
+         // less; a search still meets only a handful of segments.
          "INSERT INTO words(words, rank) VALUES('hashsize', 33554432);"
+         "INSERT INTO words(words, rank) VALUES('automerge', 8);"
          "CREATE TABLE unreadable(path TEXT PRIMARY KEY, reason TEXT);");
     exec(db_, ("PRAGMA user_version = " + std::to_string(kLayoutVersion) + ";").c_str());
     fresh_ = true;
