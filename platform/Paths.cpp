@@ -1,5 +1,6 @@
 #include "platform/Paths.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -132,74 +133,161 @@ fs::path driveFor(const fs::path& workingFolder) {
 
 namespace {
 
-bool entryExists(const fs::path& path) {
+// What lstat says of an entry; nothing when there is none.
+std::optional<EntryKind> entryKind(const fs::path& path) {
     struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
+    if (::lstat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    if (S_ISREG(info.st_mode))
+        return EntryKind::File;
+    return S_ISLNK(info.st_mode) ? EntryKind::Unknown : EntryKind::Other;
 }
+
+const std::string& folderKey(const fs::path& folder) {
+    static const std::string here = ".";
+    return folder.empty() ? here : folder.native();
+}
+
+// Closes a listed folder however the listing ends.
+struct FolderStream {
+    DIR* stream;
+    ~FolderStream() {
+        if (stream)
+            ::closedir(stream);
+    }
+};
 
 }  // namespace
 
+std::size_t FolderIndex::FoldedHash::operator()(std::string_view name) const {
+    std::size_t hash = 1469598103934665603ULL;  // FNV-1a over the upper-case name
+    for (char c : name) {
+        hash ^= static_cast<unsigned char>(upperChar(c));
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
+bool FolderIndex::FoldedEqual::operator()(std::string_view a, std::string_view b) const {
+    return equalsIgnoringCase(a, b);
+}
+
+const FolderIndex::Listing* FolderIndex::listed(const fs::path& folder) const {
+    const auto it = folders_.find(folderKey(folder));
+    return it == folders_.end() ? nullptr : &it->second;
+}
+
 const FolderIndex::Listing& FolderIndex::listing(const fs::path& folder) {
-    const fs::path where = folder.empty() ? fs::path(".") : folder;
-    auto [it, added] = folders_.try_emplace(where.string());
+    const std::string& where = folderKey(folder);
+    auto [it, added] = folders_.try_emplace(where);
     if (!added)
         return it->second;
     ++listings_;
     Listing& listing = it->second;
-    fs::directory_iterator entries(where, listing.error);
-    if (listing.error)
+    // readdir rather than a directory_iterator: a folder of a large case
+    // holds tens of thousands of names, and the listing's own type of each
+    // spares making a path of every one.
+    FolderStream folderStream{::opendir(where.c_str())};
+    if (!folderStream.stream) {
+        listing.error = std::error_code(errno, std::generic_category());
         return listing;
-    listing.byUpperCase.reserve(256);
-    for (auto entry = entries; entry != fs::directory_iterator(); entry.increment(listing.error)) {
-        std::string name = entry->path().filename().string();
-        // The listing gives the entry's type; no stat is made for a plain file.
-        std::error_code typeError;
-        if (entry->is_regular_file(typeError))
-            listing.files.insert(name);
-        auto [known, first] = listing.byUpperCase.try_emplace(upperCase(name), name);
-        if (!first) {
-            listing.twins.insert(known->second);
-            listing.twins.insert(name);
-            if (name < known->second)
-                known->second = std::move(name);
-        }
-        if (listing.error)
+    }
+    listing.entries.reserve(256);
+    const auto isFile = [&](const ::dirent& entry) {
+        if (entry.d_type == DT_REG)
+            return true;
+        if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
+            return false;
+        // A link counts as what it leads to, as the system sees it.
+        struct stat info {};
+        return ::stat((fs::path(where) / entry.d_name).c_str(), &info) == 0 &&
+               S_ISREG(info.st_mode);
+    };
+    for (;;) {
+        errno = 0;
+        const ::dirent* entry = ::readdir(folderStream.stream);
+        if (!entry) {
+            if (errno != 0)
+                listing.error = std::error_code(errno, std::generic_category());
             break;
+        }
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        const bool file = isFile(*entry);
+        auto [known, first] = listing.entries.insert(Entry{std::string(name), file});
+        if (!first) {
+            listing.twins.try_emplace(known->spelling, known->file);
+            listing.twins.try_emplace(std::string(name), file);
+            if (name < known->spelling) {
+                known->spelling = name;
+                known->file = file;
+            }
+        }
     }
     return listing;
 }
 
-std::optional<fs::path> FolderIndex::find(const fs::path& folder, std::string_view name) {
+std::optional<fs::path> FolderIndex::find(const fs::path& folder, std::string_view name,
+                                          EntryKind* kind) {
+    EntryKind unused;
+    EntryKind& found = kind ? *kind : unused;
+    found = EntryKind::Unknown;
     if (name.empty() || name == "." || name == ".." ||
         name.find('/') != std::string_view::npos)
         return std::nullopt;
-    const fs::path exact = folder / std::string(name);
+    const auto exact = [&] { return folder / name; };
     // A folder listed already answers without asking the disk; an entry made
     // since is still found by its exact name.
-    const auto listed = folders_.find((folder.empty() ? fs::path(".") : folder).string());
-    if (listed == folders_.end() && entryExists(exact))
-        return exact;
-    const Listing& known = listed != folders_.end() ? listed->second : listing(folder);
-    if (auto it = known.byUpperCase.find(upperCase(name)); it != known.byUpperCase.end()) {
-        if (it->second == name || (!known.twins.empty() && known.twins.contains(std::string(name))))
-            return exact;
-        return folder / it->second;
+    const Listing* known = listed(folder);
+    const bool listedBefore = known != nullptr;
+    if (!known) {
+        fs::path path = exact();
+        if (auto there = entryKind(path)) {
+            found = *there;
+            return path;
+        }
+        known = &listing(folder);
     }
-    if (listed != folders_.end() && entryExists(exact))
-        return exact;
+    if (auto it = known->entries.find(name); it != known->entries.end()) {
+        if (it->spelling == name) {
+            found = it->file ? EntryKind::File : EntryKind::Other;
+            return exact();
+        }
+        if (!known->twins.empty()) {
+            if (auto twin = known->twins.find(name); twin != known->twins.end()) {
+                found = twin->second ? EntryKind::File : EntryKind::Other;
+                return exact();
+            }
+        }
+        found = it->file ? EntryKind::File : EntryKind::Other;
+        return folder / it->spelling;
+    }
+    if (listedBefore) {
+        fs::path path = exact();
+        if (auto there = entryKind(path)) {
+            found = *there;
+            return path;
+        }
+    }
     return std::nullopt;
 }
 
 bool FolderIndex::listedAsFile(const fs::path& path) const {
-    const fs::path folder = path.parent_path();
-    const auto listed = folders_.find((folder.empty() ? fs::path(".") : folder).string());
-    return listed != folders_.end() && listed->second.files.contains(path.filename().string());
+    const Listing* known = listed(path.parent_path());
+    if (!known)
+        return false;
+    const std::string name = path.filename().string();
+    if (auto twin = known->twins.find(name); twin != known->twins.end())
+        return twin->second;
+    const auto it = known->entries.find(std::string_view(name));
+    return it != known->entries.end() && it->spelling == name && it->file;
 }
 
-fs::path FolderIndex::fileIn(const fs::path& folder, std::string_view name) {
-    if (auto found = find(folder, name))
+fs::path FolderIndex::fileIn(const fs::path& folder, std::string_view name, EntryKind* kind) {
+    if (auto found = find(folder, name, kind))
         return *found;
-    fs::path spelt = folder / std::string(name);
+    fs::path spelt = folder / name;
     // A folder that cannot be listed may hold the file in another spelling:
     // the exact one (already tried) is all that can be used, or a second
     // file would be made beside the real one.
@@ -229,7 +317,9 @@ StoredPaths::StoredPaths(fs::path workingFolder)
 StoredPaths::StoredPaths(fs::path workingFolder, fs::path drive)
     : workingFolder_(std::move(workingFolder)), drive_(std::move(drive)) {}
 
-fs::path StoredPaths::resolve(std::string_view systemPath) {
+fs::path StoredPaths::resolve(std::string_view systemPath, EntryKind* kind) {
+    if (kind)
+        *kind = EntryKind::Unknown;
     // Records of a case name a few folders many times: each folder is
     // resolved once, then only the file's name is matched in it.
     const bool otherDrive = systemPath.size() >= 2 && systemPath[1] == ':' &&
@@ -241,8 +331,8 @@ fs::path StoredPaths::resolve(std::string_view systemPath) {
         name == "." || name == ".." || (cut == std::string_view::npos && systemPath.size() >= 2 &&
                                         systemPath[1] == ':'))
         return resolveSystemPath(systemPath, workingFolder_, drive_, &folders_);
-    const std::string folderPart(cut == std::string_view::npos ? std::string_view()
-                                                               : systemPath.substr(0, cut + 1));
+    const std::string_view folderPart =
+        cut == std::string_view::npos ? std::string_view() : systemPath.substr(0, cut + 1);
     auto known = resolvedFolders_.find(folderPart);
     if (known == resolvedFolders_.end()) {
         fs::path local = folderPart.empty()
@@ -250,9 +340,9 @@ fs::path StoredPaths::resolve(std::string_view systemPath) {
                              : resolveSystemPath(folderPart, workingFolder_, drive_, &folders_);
         if (!local.has_filename() && local.has_relative_path())
             local = local.parent_path();
-        known = resolvedFolders_.emplace(folderPart, std::move(local)).first;
+        known = resolvedFolders_.emplace(std::string(folderPart), std::move(local)).first;
     }
-    return folders_.fileIn(known->second, name);
+    return folders_.fileIn(known->second, name, kind);
 }
 
 namespace {

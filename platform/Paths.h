@@ -41,6 +41,13 @@ fs::path driveFor(const fs::path& workingFolder);
 // taken from the current one. "/media/x" and "/media/x/" name one folder.
 fs::path folderArgument(std::string_view argument);
 
+// What a folder's listing said of an entry that was found.
+enum class EntryKind {
+    Unknown,  // found by its name alone, or a link: ask the disk
+    File,     // a regular file (or a link to one)
+    Other,    // a folder, a device, ...
+};
+
 // Remembers the entries of each folder it is asked about, so that one
 // operation (a search, a check, a list) lists a folder at most once however
 // many names it looks up there. The exact spelling is tried first and costs
@@ -48,10 +55,12 @@ fs::path folderArgument(std::string_view argument);
 // entries made or removed after a folder was listed are not seen.
 class FolderIndex {
 public:
-    // As findEntryIgnoringCase().
-    std::optional<fs::path> find(const fs::path& folder, std::string_view name);
-    // As fileInFolder().
-    fs::path fileIn(const fs::path& folder, std::string_view name);
+    // As findEntryIgnoringCase(); `kind`, when given, gets what is known of
+    // the entry found without another look at the disk.
+    std::optional<fs::path> find(const fs::path& folder, std::string_view name,
+                                 EntryKind* kind = nullptr);
+    // As fileInFolder(); `kind` as for find(), Unknown when nothing was found.
+    fs::path fileIn(const fs::path& folder, std::string_view name, EntryKind* kind = nullptr);
     // How many folders were listed (for tests and benchmarks).
     std::size_t listings() const { return listings_; }
     // Whether `path` was a regular file when its folder was listed in this
@@ -59,14 +68,41 @@ public:
     bool listedAsFile(const fs::path& path) const;
 
 private:
+    // An entry; of the names equal ignoring case, the spelling sorting first.
+    // Only that spelling changes in place, which keeps its hash.
+    struct Entry {
+        mutable std::string spelling;
+        mutable bool file = false;
+    };
+    // Entries compared and hashed ignoring ASCII letter case, looked up by
+    // string_view so that a lookup copies nothing.
+    struct FoldedHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const;
+        std::size_t operator()(const Entry& entry) const { return (*this)(entry.spelling); }
+    };
+    struct FoldedEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+        bool operator()(const Entry& a, const Entry& b) const { return (*this)(a.spelling, b.spelling); }
+        bool operator()(std::string_view a, const Entry& b) const { return (*this)(a, b.spelling); }
+        bool operator()(const Entry& a, std::string_view b) const { return (*this)(a.spelling, b); }
+    };
+    struct ExactHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>()(text);
+        }
+    };
     struct Listing {
         std::error_code error;  // set when it could not be read
-        std::unordered_map<std::string, std::string> byUpperCase;  // -> the spelling sorting first
-        std::unordered_set<std::string> twins;  // every spelling of names that differ only in case
-        std::unordered_set<std::string> files;  // the regular files, as spelt
+        std::unordered_set<Entry, FoldedHash, FoldedEqual> entries;
+        // Every spelling of names that differ only in case, and whether it is a file.
+        std::unordered_map<std::string, bool, ExactHash, std::equal_to<>> twins;
     };
+    const Listing* listed(const fs::path& folder) const;
     const Listing& listing(const fs::path& folder);
-    std::unordered_map<std::string, Listing> folders_;
+    std::unordered_map<std::string, Listing, ExactHash, std::equal_to<>> folders_;
     std::size_t listings_ = 0;
 };
 
@@ -102,7 +138,8 @@ class StoredPaths {
 public:
     explicit StoredPaths(fs::path workingFolder);
     StoredPaths(fs::path workingFolder, fs::path drive);
-    fs::path resolve(std::string_view systemPath);
+    // `kind`, when given, gets what the folder's listing knows of the file.
+    fs::path resolve(std::string_view systemPath, EntryKind* kind = nullptr);
     const fs::path& drive() const { return drive_; }
     const fs::path& workingFolder() const { return workingFolder_; }
     const FolderIndex& folders() const { return folders_; }
@@ -111,7 +148,14 @@ private:
     fs::path workingFolder_;
     fs::path drive_;
     FolderIndex folders_;
-    std::unordered_map<std::string, fs::path> resolvedFolders_;  // by the stored spelling
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>()(text);
+        }
+    };
+    // By the stored spelling.
+    std::unordered_map<std::string, fs::path, TextHash, std::equal_to<>> resolvedFolders_;
 };
 
 // A local folder as records and hand-off files store it, so that a register

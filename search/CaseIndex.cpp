@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <QString>
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -358,6 +360,10 @@ void CaseIndex::close() {
     db_ = nullptr;
 }
 
+void CaseIndex::setRecognitionLanguages(std::string languages) {
+    recognitionLanguages_ = std::move(languages);
+}
+
 void CaseIndex::setBusyTimeout(std::chrono::milliseconds wait) {
     busyTimeout_ = wait;
     sqlite3_busy_timeout(db_, static_cast<int>(wait.count()));
@@ -393,6 +399,36 @@ void CaseIndex::open(fs::path besideRegister) {
     notice_ = "The search index cannot be kept on this drive or in " +
               cached.parent_path().string() + "; it is kept in memory for this search only.";
 }
+
+namespace {
+
+// Only the index set aside last is kept for whoever wants to look into it:
+// a drive whose index keeps being damaged would otherwise fill up with
+// copies. A folder set aside is left as it is, since it may hold someone's
+// files.
+void forgetOlderSetAside(const fs::path& file, const fs::path& kept) {
+    const std::string prefix = file.filename().string() + ".damaged-";
+    const std::string keptName = kept.filename().string();
+    std::error_code error;
+    std::vector<fs::path> older;
+    for (fs::directory_iterator entries(file.parent_path(), error), end; !error && entries != end;
+         entries.increment(error)) {
+        const std::string name = entries->path().filename().string();
+        std::error_code typeError;
+        if (name.starts_with(prefix) && name != keptName && name != keptName + "-journal" &&
+            entries->symlink_status(typeError).type() != fs::file_type::directory && !typeError)
+            older.push_back(entries->path());
+    }
+    for (const fs::path& old : older) {
+        try {
+            store::fileSystem().remove(old);
+        } catch (const FileError&) {
+            // Left for the owner of the drive to remove.
+        }
+    }
+}
+
+}  // namespace
 
 CaseIndex::Opening CaseIndex::tryOpen(const fs::path& file) {
     close();
@@ -452,12 +488,15 @@ void CaseIndex::setAside(const fs::path& file) {
     } catch (const FileError&) {
         // Most often there is none.
     }
+    forgetOlderSetAside(file, aside);
     notice_ = "The search index was damaged; it was set aside as " + aside.filename().string() +
               " and made again.";
 }
 
 void CaseIndex::createTables() {
-    exec(db_, "PRAGMA synchronous=OFF;");
+    // The index can always be made again: no waiting for the disk, and room
+    // in memory for the pages a first build of a large case rewrites often.
+    exec(db_, "PRAGMA synchronous=OFF; PRAGMA cache_size=-65536;");
     auto version = [&] {
         Statement read(db_, "PRAGMA user_version;");
         return read.step() ? read.integer(0) : 0;
@@ -480,6 +519,11 @@ void CaseIndex::createTables() {
          "CREATE VIRTUAL TABLE words USING fts5("
          "  source UNINDEXED, record UNINDEXED, place UNINDEXED, text,"
          "  tokenize = 'vantor_symbols remove_diacritics 2');"
+         // Words are gathered in memory in larger pieces before they are
+         // written, and merged less eagerly, so a first build rewrites far
+         // less; a search still meets only a handful of segments.
+         "INSERT INTO words(words, rank) VALUES('hashsize', 33554432);"
+         "INSERT INTO words(words, rank) VALUES('automerge', 8);"
          "CREATE TABLE unreadable(path TEXT PRIMARY KEY, reason TEXT);");
     exec(db_, ("PRAGMA user_version = " + std::to_string(kLayoutVersion) + ";").c_str());
     fresh_ = true;
@@ -499,6 +543,7 @@ RefreshStats CaseIndex::refresh(RefreshObserver* watcher) {
             const store::CaseRegister reg(workingFolder_);
             const auto registerState = stateOf(reg.path());
             const bool moved = driveChanged(work.paths.drive().string());
+            readAgainInOtherLanguages();
             const bool registerChanged =
                 moved || work.specialChanged(kRegisterSource, registerState);
             if (registerChanged) {
@@ -535,6 +580,23 @@ bool CaseIndex::driveChanged(const std::string& drive) {
     Statement write(db_, "INSERT OR REPLACE INTO settings(name, value) VALUES('drive', ?);");
     write.bind(1, drive).run();
     return true;
+}
+
+// Text recognised in other languages, or that could not be recognised in
+// them, is read again: such files are marked as changed (their words stay
+// until they are read, as for any file that changed).
+void CaseIndex::readAgainInOtherLanguages() {
+    Statement read(db_, "SELECT value FROM settings WHERE name = 'recognition';");
+    if (read.step() && read.text(0) == recognitionLanguages_)
+        return;
+    Statement write(db_,
+                    "INSERT OR REPLACE INTO settings(name, value) VALUES('recognition', ?);");
+    write.bind(1, recognitionLanguages_).run();
+    exec(db_, ("UPDATE sources SET mtime = -1 WHERE stored IS NOT NULL AND size >= 0 AND "
+               "(path IN (SELECT path FROM unreadable) OR "
+               "text_row IN (SELECT rowid FROM words WHERE place & " +
+               std::to_string(kRecognisedText) + "));")
+                  .c_str());
 }
 
 // The register read again: its words, and every file its records name.
@@ -788,13 +850,48 @@ void CaseIndex::indexLog(Work& work, const std::optional<FileState>& state) {
     ++work.stats.filesRead;
 }
 
+namespace {
+
+// The titles (as stored) of the records `wanted` (sorted, distinct) that the
+// register holds: a search reads only the records it found, or the whole
+// register once when it found a good part of it.
+std::unordered_map<std::int64_t, std::string> titlesOf(const store::CaseRegister& reg,
+                                                       const std::vector<std::int64_t>& wanted) {
+    std::unordered_map<std::int64_t, std::string> titles;
+    if (wanted.empty() || !reg.exists())
+        return titles;
+    const store::FieldSpec& title = store::caseField(store::CaseField::title);
+    const std::size_t records = reg.count();
+    if (wanted.size() * 8 >= records) {
+        auto next = wanted.begin();
+        reg.file().scan([&](std::size_t n, const char* bytes) {
+            while (next != wanted.end() && *next < static_cast<std::int64_t>(n))
+                ++next;
+            if (next == wanted.end())
+                return false;
+            if (*next == static_cast<std::int64_t>(n))
+                titles.emplace(*next, std::string(store::readField(bytes, title)));
+            return true;
+        });
+        return titles;
+    }
+    const auto file = store::fileSystem().open(reg.path(), store::OpenMode::Read);
+    const std::size_t size = reg.file().recordSize();
+    std::vector<char> bytes(size);
+    for (const std::int64_t n : wanted) {
+        if (file->readAt(static_cast<std::uint64_t>(n) * size, bytes.data(), size) == size)
+            titles.emplace(n, std::string(store::readField(bytes.data(), title)));
+    }
+    return titles;
+}
+
+}  // namespace
+
 std::vector<Hit> CaseIndex::find(std::string_view words, int limit) {
     std::vector<Hit> hits;
     const std::string query = literalQuery(words);
     if (query.empty())
         return hits;
-    store::CaseRegister reg(workingFolder_);
-    const store::TitleList titles = reg.exists() ? reg.readAllTitles() : store::TitleList();
     // A file's record is kept beside it, as of the last refresh.
     Statement select(db_,
                      "SELECT w.record, s.record, w.place, "
@@ -802,19 +899,36 @@ std::vector<Hit> CaseIndex::find(std::string_view words, int limit) {
                      "FROM words w LEFT JOIN sources s ON s.text_row = w.rowid "
                      "WHERE words MATCH ? ORDER BY rank LIMIT ?;");
     select.bind(1, query).bind(2, static_cast<std::int64_t>(limit < 0 ? -1 : limit));
+    std::vector<std::int64_t> records;
     while (select.step()) {
         Hit hit;
         const std::int64_t own = select.integer(0);
-        hit.recordNumber = static_cast<int>(own >= 0 ? own : select.integer(1));
-        if (hit.recordNumber < 0 || static_cast<std::size_t>(hit.recordNumber) >= titles.size())
+        const std::int64_t record = own >= 0 ? own : select.integer(1);
+        if (record < 0 || record > std::numeric_limits<int>::max())
             continue;
-        hit.title = utf8(titles[static_cast<std::size_t>(hit.recordNumber)]);
+        hit.recordNumber = static_cast<int>(record);
         const std::int64_t place = select.integer(2);
         hit.place = static_cast<HitPlace>(place & ~std::int64_t(kRecognisedText));
         hit.recognised = (place & kRecognisedText) != 0;
         hit.context = trimmed(select.text(3));
+        records.push_back(record);
         hits.push_back(std::move(hit));
     }
+    std::sort(records.begin(), records.end());
+    records.erase(std::unique(records.begin(), records.end()), records.end());
+    const auto titles = titlesOf(store::CaseRegister(workingFolder_), records);
+    // Hits of records the register no longer holds are left out.
+    std::unordered_map<std::int64_t, std::string> shown;
+    std::erase_if(hits, [&](Hit& hit) {
+        const auto title = titles.find(hit.recordNumber);
+        if (title == titles.end())
+            return true;
+        auto [it, added] = shown.try_emplace(hit.recordNumber);
+        if (added)
+            it->second = utf8(title->second);
+        hit.title = it->second;
+        return false;
+    });
     return hits;
 }
 

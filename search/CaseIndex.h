@@ -24,7 +24,9 @@
 //                                          read yet), its first and last row
 //                                          in `words` (0: none) and record;
 //                                          also "<register>" and "<log>"
-//   settings(name PRIMARY KEY, value)       "drive": what R: stood for
+//   settings(name PRIMARY KEY, value)       "drive": what R: stood for;
+//                                           "recognition": the languages
+//                                           page images were read in
 //   words(source, record, place, text)      FTS5; `record` is the RecordNumber
 //                                           for rows made from the register or
 //                                           the log, -1 for a notes file or a
@@ -125,6 +127,12 @@ public:
     // The file the index is kept in (":memory:" when in memory).
     const std::filesystem::path& indexFile() const { return indexFile_; }
 
+    // The languages `extract` recognises scanned pages in, as "eng+deu"
+    // ("eng" unless told). When the text kept was recognised in others, the
+    // next refresh reads again every file whose text was recognised or could
+    // not be read.
+    void setRecognitionLanguages(std::string languages);
+
     // How long to wait for another search updating the same index before
     // giving up with FileError (default two minutes: a first build of a
     // large case takes that long).
@@ -150,6 +158,7 @@ private:
     void createTables();
 
     bool driveChanged(const std::string& drive);
+    void readAgainInOtherLanguages();
     void scanRegister(Work& work, const std::optional<FileState>& state, bool trustStored);
     void checkKnownFiles(Work& work);
     void placeFile(Work& work, const std::string& stored, std::int64_t record, HitPlace place,
@@ -168,6 +177,7 @@ private:
     bool fresh_ = false;
     std::string notice_;
     std::chrono::milliseconds busyTimeout_{std::chrono::minutes(2)};
+    std::string recognitionLanguages_ = "eng";  // the recogniser's own default
 };
 
 // The place column's flag for text recognised from page images.

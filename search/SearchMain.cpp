@@ -100,8 +100,9 @@ int main(int argc, char** argv) {
     try {
         const auto folder =
             vantor::platform::resolveSystemPath(argv[first], std::filesystem::current_path());
-        vantor::search::CaseIndex index(
-            folder, vantor::search::documentReader({vantor::search::recognitionLanguages(folder)}));
+        const std::string languages = vantor::search::recognitionLanguages(folder);
+        vantor::search::CaseIndex index(folder, vantor::search::documentReader({languages}));
+        index.setRecognitionLanguages(languages);
         if (!index.notice().empty())
             std::cerr << "vantor search: " << index.notice() << '\n';
         {

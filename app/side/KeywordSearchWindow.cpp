@@ -173,6 +173,14 @@ KeywordSearchWindow::KeywordSearchWindow(std::filesystem::path workingFolder, QW
     Index_ProgressBar1->setTextVisible(false);
     Index_ProgressBar1->hide();
     layout->addWidget(Index_ProgressBar1);
+    // Where the index is kept when not on the drive, or that it was made
+    // again: the user learns why a search is slow or its index elsewhere.
+    Index_Notice_Label1 = new QLabel(this);
+    Index_Notice_Label1->setObjectName(QStringLiteral("Index_Notice_Label1"));
+    Index_Notice_Label1->setWordWrap(true);
+    Index_Notice_Label1->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Index_Notice_Label1->hide();
+    layout->addWidget(Index_Notice_Label1);
     Result_Count_Label1 = new QLabel(this);
     Result_Count_Label1->setObjectName(QStringLiteral("Result_Count_Label1"));
     layout->addWidget(Result_Count_Label1);
@@ -289,6 +297,7 @@ void KeywordSearchWindow::showProgress(const SearchProgress& progress) {
 
 void KeywordSearchWindow::showOutcome(SearchOutcome& outcome) {
     endSearch();
+    showNotice(outcome.notice);
     showUnreadable(outcome.unreadable);
     if (outcome.error) {
         Result_Count_Label1->setText(QStringLiteral("The search failed."));
@@ -304,6 +313,12 @@ void KeywordSearchWindow::endSearch() {
     Progress_Label1->hide();
     Index_ProgressBar1->hide();
     Cancel_Button1->setEnabled(false);
+}
+
+void KeywordSearchWindow::showNotice(const std::string& notice) {
+    Index_Notice_Label1->setText(QString::fromStdString(notice));
+    Index_Notice_Label1->setAccessibleName(Index_Notice_Label1->text());
+    Index_Notice_Label1->setVisible(!notice.empty());
 }
 
 void KeywordSearchWindow::showUnreadable(const std::vector<search::UnreadableFile>& files) {

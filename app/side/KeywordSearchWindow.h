@@ -65,6 +65,7 @@ protected:
 private:
     void showProgress(const SearchProgress& progress);
     void showOutcome(SearchOutcome& outcome);
+    void showNotice(const std::string& notice);
     void showUnreadable(const std::vector<search::UnreadableFile>& files);
     void fillTable();
     void endSearch();
@@ -80,6 +81,7 @@ private:
     QLabel* Search_Hint_Label1;
     QLabel* Progress_Label1;
     QProgressBar* Index_ProgressBar1;
+    QLabel* Index_Notice_Label1;
     QLabel* Result_Count_Label1;
     QPushButton* Unreadable_Button1;
     QListWidget* Unreadable_List1;

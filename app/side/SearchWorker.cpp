@@ -107,11 +107,17 @@ void SearchWorker::run(int generation, const std::string& words) {
         return;  // a newer search is queued behind this one
     SearchOutcome outcome;
     try {
-        if (!index_)
+        // The setting may have changed since the last search: the reader
+        // follows it, and the index reads scanned pages again in it.
+        const std::string languages = search::recognitionLanguages(workingFolder_);
+        if (index_ && languages != languages_)
+            index_.reset();
+        if (!index_) {
             index_ = std::make_unique<search::CaseIndex>(
-                workingFolder_,
-                reader_ ? reader_
-                        : search::documentReader({search::recognitionLanguages(workingFolder_)}));
+                workingFolder_, reader_ ? reader_ : search::documentReader({languages}));
+            index_->setRecognitionLanguages(languages);
+            languages_ = languages;
+        }
         Observer observer(*this, generation);
         outcome.cancelled = index_->refresh(&observer).cancelled;
         if (!outcome.cancelled) {
@@ -121,6 +127,7 @@ void SearchWorker::run(int generation, const std::string& words) {
             outcome.records = search::groupByRecord(hits);
         }
         outcome.unreadable = index_->unreadableFiles();
+        outcome.notice = index_->notice();
     } catch (...) {
         outcome.error = std::current_exception();
         index_.reset();  // opened again, or made again, by the next search

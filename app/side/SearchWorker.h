@@ -32,6 +32,7 @@ struct SearchOutcome {
     std::vector<search::RecordHits> records;  // best first
     int hits = 0;
     std::vector<search::UnreadableFile> unreadable;
+    std::string notice;  // where the index is kept, or that it was made again
     bool cancelled = false;
     std::exception_ptr error;  // what stopped it, rethrown where it is reported
 };
@@ -68,6 +69,7 @@ private:
     std::atomic<int> generation_{0};
     bool busy_ = false;                         // on the receiver's thread
     std::unique_ptr<search::CaseIndex> index_;  // used on the worker thread only
+    std::string languages_;                     // the index's recognition languages
     QThread thread_;
     QObject* jobs_;  // lives on thread_
 };

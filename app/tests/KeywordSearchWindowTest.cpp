@@ -112,6 +112,7 @@ private slots:
     void search_clearsAtOnceShowsProgressAndKeepsTyping();
     void cancel_stopsAndKeepsWhatWasRead();
     void unreadable_noteListsTheFiles();
+    void notice_tellsWhatBecameOfTheIndex();
 
 private:
     KeywordSearchWindow& window() {
@@ -263,6 +264,24 @@ void KeywordSearchWindowTest::unreadable_noteListsTheFiles() {
     QVERIFY(!note->isVisible());
     QTRY_COMPARE(table()->rowCount(), 1);
     QVERIFY(note->isVisible());
+}
+
+void KeywordSearchWindowTest::notice_tellsWhatBecameOfTheIndex() {
+    // As usual: nothing to say.
+    searchFor("landlord");
+    QTRY_COMPARE(table()->rowCount(), 2);
+    QVERIFY(!label("Index_Notice_Label1")->isVisible());
+    window_.reset();
+
+    // A damaged index is set aside and made again, and the window says so.
+    writeText(drive_->folder() / std::string(search::CaseIndex::kIndexFileName),
+              std::string(5000, 'x'));
+    searchFor("landlord");
+    QTRY_COMPARE(table()->rowCount(), 2);
+    QLabel* notice = label("Index_Notice_Label1");
+    QVERIFY(notice->isVisible());
+    QVERIFY2(notice->text().contains("set aside"), qPrintable(notice->text()));
+    QVERIFY(notice->text().contains(".damaged-"));
 }
 
 QTEST_MAIN(KeywordSearchWindowTest)

@@ -639,6 +639,32 @@ TEST_F(CaseIndexTest, aDamagedIndexOfAnyKindIsSetAsideAndMadeAgain) {
     }
 }
 
+// Indexes set aside do not pile up on a drive whose index keeps being damaged.
+TEST_F(CaseIndexTest, onlyTheIndexSetAsideLastIsKept) {
+    const fs::path indexFile = drive / CaseIndex::kIndexFileName;
+    const std::string name(CaseIndex::kIndexFileName);
+    writeFile(drive / (name + ".damaged-20250101-000000-11"), "older");
+    writeFile(drive / (name + ".damaged-20250101-000000-11-journal"), "older");
+    writeFile(drive / (name + ".damaged-20260101-000000-12"), "old");
+    writeFile(drive / (name + ".damaged-20240101-000000-13/kept.txt"), "a folder");
+    writeFile(drive / "Case/letter.doc.damaged-20250101-000000-11", "not an index");
+    writeFile(indexFile, std::string(5000, 'x'));
+    CaseIndex case_ = index();
+    case_.refresh();
+    EXPECT_EQ(case_.find("landlord").size(), 1u);
+
+    std::vector<std::string> setAside;
+    for (const auto& entry : fs::directory_iterator(drive.path()))
+        if (entry.path().filename().string().find(".damaged-") != std::string::npos)
+            setAside.push_back(entry.path().filename().string());
+    std::sort(setAside.begin(), setAside.end());
+    ASSERT_EQ(setAside.size(), 2u);
+    EXPECT_EQ(setAside[0], name + ".damaged-20240101-000000-13");  // a folder stays
+    EXPECT_NE(case_.notice().find(setAside[1]), std::string::npos) << case_.notice();
+    EXPECT_EQ(platform::test::readFile(drive / setAside[1]), std::string(5000, 'x'));
+    EXPECT_TRUE(fs::exists(drive / "Case/letter.doc.damaged-20250101-000000-11"));
+}
+
 // A drive that cannot be written: the index goes to the user's cache folder,
 // or into memory when that cannot be written either, and the search says so.
 TEST_F(CaseIndexTest, onADriveThatCannotBeWrittenTheIndexIsKeptElsewhere) {

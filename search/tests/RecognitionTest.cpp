@@ -128,6 +128,48 @@ TEST_F(RecognitionTest, aLanguageThatIsNotInstalledIsTheFilesReason) {
     EXPECT_TRUE(case_.find("quixotic").empty());
 }
 
+// The command line's output and error together, and its exit status.
+std::string searchFromCommandLine(const fs::path& folder, const std::string& words,
+                                  int& status) {
+    const std::string command = std::string(VANTOR_SEARCH_PROGRAM) + " '" + folder.string() +
+                                "' " + words + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::string out;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, n);
+    status = WEXITSTATUS(::pclose(pipe));
+    return out;
+}
+
+// Recognised text is kept per language: a changed setting reads the scanned
+// documents again, and only them.
+TEST_F(RecognitionTest, aChangedLanguageSettingReadsScannedDocumentsAgain) {
+    writeFile(drive / "Case/order.pdf.txt", "{\\rtf1\\ansi Typed notes on the order\\par}");
+    const fs::path setting = drive / std::string(store::kRecognitionCfg);
+
+    // A language that is not installed, then the one that is.
+    writeFile(setting, "zzq");
+    int status = -1;
+    std::string out = searchFromCommandLine(drive.path(), "quixotic", status);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find("\"zzq\" is not installed"), std::string::npos) << out;
+    writeFile(setting, "eng");
+    out = searchFromCommandLine(drive.path(), "quixotic", status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out.find("could not read"), std::string::npos) << out;
+
+    // Text recognised in one language is dropped when read in another.
+    CaseIndex case_(drive.path(), documentReader({"zzq"}));
+    case_.setRecognitionLanguages("zzq");
+    const RefreshStats stats = case_.refresh();
+    EXPECT_EQ(stats.filesRead, 2);  // the scans; the typed notes are kept
+    EXPECT_TRUE(case_.find("quixotic").empty());
+    EXPECT_EQ(case_.find("typed").size(), 1u);
+    EXPECT_EQ(case_.unreadableFiles().size(), 2u);
+    EXPECT_EQ(case_.refresh().filesRead, 0);  // once
+}
+
 TEST(RecognitionLanguagesTest, theSettingNamesLanguagesOnly) {
     struct Case {
         const char* line;

@@ -136,43 +136,64 @@ bool checkRecordFile(const store::RecordFile& file, std::vector<Problem>& proble
 }
 
 // Whether the file a record names is there; `looked` gets the local path.
-// One resolver serves the whole check, so each folder is listed at most once.
-std::optional<std::string> recordedFileProblem(const std::string& systemPath,
+// One resolver serves the whole check, so each folder is listed at most once
+// and what its listing saw needs no stat.
+std::optional<std::string> recordedFileProblem(std::string_view systemPath,
                                                platform::StoredPaths& paths, fs::path& looked) {
-    std::error_code error;
+    platform::EntryKind kind = platform::EntryKind::Unknown;
     try {
-        looked = paths.resolve(systemPath);
+        looked = paths.resolve(systemPath, &kind);
     } catch (const FileError& e) {
         looked = e.path();
         return "cannot be checked (" + e.reason() + ")";
     }
-    if (paths.folders().listedAsFile(looked) || fs::exists(looked, error))
+    std::error_code error;
+    if (kind != platform::EntryKind::Unknown || fs::exists(looked, error))
         return std::nullopt;
     return error && error != std::errc::no_such_file_or_directory
                ? "cannot be checked (" + error.message() + ")"
                : "not found";
 }
 
-// Records whose document or notes file is not where the record says.
+// Appends the UTF-8 form of Windows-1252 `bytes`; names are mostly ASCII,
+// which is the same in both.
+void appendUtf8(std::string& out, std::string_view bytes) {
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii)
+        out += bytes;
+    else
+        out += windows1252ToUtf8(bytes);
+}
+
+// Records whose document or notes file is not where the record says. Only
+// the four fields it needs are read from each record.
 void checkRecordedFiles(const store::CaseRegister& reg, const fs::path& folder,
                         std::vector<Problem>& problems) {
+    using store::CaseField;
+    using store::caseField;
     const std::string name = reg.path().filename().string();
     platform::StoredPaths paths(folder, driveOf(folder));
+    std::string document, notes;
+    fs::path looked;
     reg.file().scan([&](std::size_t index, const char* bytes) {
-        const auto r = store::decodeRecord<CaseRecord>(bytes);
-        if (r.file_type == "Dummy")
+        if (store::readField(bytes, caseField(CaseField::file_type)) == "Dummy")
             return true;
-        fs::path looked;
-        auto problem = recordedFileProblem(windows1252ToUtf8(r.file_path + r.file_name), paths,
-                                           looked);
-        if (!problem && r.file_name.empty())
+        const std::string_view fileName = store::readField(bytes, caseField(CaseField::file_name));
+        document.clear();
+        appendUtf8(document, store::readField(bytes, caseField(CaseField::file_path)));
+        appendUtf8(document, fileName);
+        auto problem = recordedFileProblem(document, paths, looked);
+        if (!problem && fileName.empty())
             problem = "not named";
         if (problem)
             problems.push_back(
                 {name, index, "file_name", "document " + *problem + ": " + looked.string()});
-        if (r.case_notes == "Yes") {
-            problem = recordedFileProblem(windows1252ToUtf8(store::notesFileName(r)), paths,
-                                          looked);
+        if (store::readField(bytes, caseField(CaseField::case_notes)) == "Yes") {
+            // The notes file: the document's full name with ".txt" appended.
+            notes = document;
+            notes += ".txt";
+            problem = recordedFileProblem(notes, paths, looked);
             if (problem)
                 problems.push_back(
                     {name, index, "case_notes", "notes file " + *problem + ": " + looked.string()});
