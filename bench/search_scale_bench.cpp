@@ -8,7 +8,8 @@
 //           documents to text (target ratio <= 1.5)
 //   query:  refresh + search with nothing changed / one stat of each file the
 //           records name (target: query - stats <= 50 ms)
-//   check:  `vantor check` / one stat of each file it names (target <= 2)
+//   check:  `vantor check` / one stat of each file it names, each the best
+//           of five runs (target <= 2)
 // and, at 4 x the records, the growth of each (target <= 5).
 // Each figure is given in wall-clock time and in the process's CPU time: on
 // a machine shared with other work the wall clock mostly measures waiting
@@ -134,6 +135,14 @@ Span statEach(const std::vector<fs::path>& files) {
     return timer.elapsed();
 }
 
+constexpr int kCheckRuns = 5;
+
+Span fastest(const Span& sofar, const Span& next, int run) {
+    if (run == 0)
+        return next;
+    return {std::min(sofar.wall, next.wall), std::min(sofar.cpu, next.cpu)};
+}
+
 struct Figures {
     Span extract, build, query, queryStats, check, checkStats;
 };
@@ -170,10 +179,15 @@ Figures measure(benchmark::State& state, int records) {
     if (stats.filesRead != 0 || hits.size() != 1)
         state.SkipWithError("the repeated query read files or found the wrong records");
 
-    timer = Timer();
-    const auto problems = tools::checkFolder(d.folder);
-    f.check = timer.elapsed();
-    f.checkStats = statEach(d.files);
+    // A check takes tens of milliseconds: one run is at the mercy of whatever
+    // else the machine does, so each side is the best of a few, taken in turns.
+    std::vector<tools::Problem> problems;
+    for (int run = 0; run < kCheckRuns; ++run) {
+        timer = Timer();
+        problems = tools::checkFolder(d.folder);
+        f.check = fastest(f.check, timer.elapsed(), run);
+        f.checkStats = fastest(f.checkStats, statEach(d.files), run);
+    }
     if (!problems.empty())
         state.SkipWithError(("check: " + tools::describe(problems.front())).c_str());
     return f;
