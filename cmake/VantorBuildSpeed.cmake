@@ -75,7 +75,11 @@ endfunction()
 # line differs in a way the header depends on, compiles the plain headers
 # instead (-Winvalid-pch says so). QtTest stays out: its headers depend on the
 # test folder's QT_TESTCASE_BUILDDIR, which differs per folder.
-# A target can opt out with set_target_properties(T PROPERTIES VANTOR_NO_PCH ON).
+# GCC 12 also loses, for code from a precompiled header, the quiet it keeps
+# about its own false -Warray-bounds alarms in libstdc++'s string code; a file
+# where that shows parses its own headers (SKIP_PRECOMPILE_HEADERS, as in
+# search/), and a whole target can opt out with
+# set_target_properties(T PROPERTIES VANTOR_NO_PCH ON).
 set(VANTOR_PCH_STD
     <algorithm> <array> <chrono> <cstdint> <cstdio> <cstdlib> <cstring>
     <filesystem> <fstream> <functional> <map> <memory> <optional> <set>
