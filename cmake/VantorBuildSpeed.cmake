@@ -216,3 +216,40 @@ function(vantor_precompile_common_headers)
         add_dependencies(${target} ${holder})
     endforeach()
 endfunction()
+
+# --- Test programs -----------------------------------------------------------
+# A test program's own code is mostly GoogleTest's and QtTest's macros, whose
+# optimisation at -O2 with full debug information costs a third of its compile
+# and buys nothing a test needs: test programs (and the precompiled header
+# only they use) compile at -O1 with line tables, as the sanitizer build
+# compiles everything. The code under test keeps the build's own flags.
+# Call once, after the last add_subdirectory.
+function(vantor_compile_tests_lightly)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CMAKE_BUILD_TYPE STREQUAL "Debug")
+        return()
+    endif()
+    _vantor_targets_below(${PROJECT_SOURCE_DIR} targets)
+    if(TARGET vantor_pch_widgets_gtest)
+        list(APPEND targets vantor_pch_widgets_gtest)
+    endif()
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(NOT type STREQUAL "EXECUTABLE" AND NOT target STREQUAL "vantor_pch_widgets_gtest")
+            continue()
+        endif()
+        _vantor_compile_libraries(${target} libraries)
+        set(test_program FALSE)
+        foreach(library GTest::gtest GTest::gtest_main GTest::GTest GTest::Main Qt6::Test)
+            if(library IN_LIST libraries)
+                set(test_program TRUE)
+            endif()
+        endforeach()
+        # A benchmark may click through QtTest too; its timing loops stay at -O2.
+        if("benchmark::benchmark" IN_LIST libraries OR "benchmark::benchmark_main" IN_LIST libraries)
+            set(test_program FALSE)
+        endif()
+        if(test_program)
+            target_compile_options(${target} PRIVATE -O1 -g1)
+        endif()
+    endforeach()
+endfunction()
