@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
@@ -192,7 +193,6 @@ const FolderIndex::Listing& FolderIndex::listing(const fs::path& folder) {
         listing.error = std::error_code(errno, std::generic_category());
         return listing;
     }
-    listing.entries.reserve(256);
     const auto isFile = [&](const ::dirent& entry) {
         if (entry.d_type == DT_REG)
             return true;
@@ -203,6 +203,19 @@ const FolderIndex::Listing& FolderIndex::listing(const fs::path& folder) {
         return ::stat((fs::path(where) / entry.d_name).c_str(), &info) == 0 &&
                S_ISREG(info.st_mode);
     };
+    const auto keep = [&listing](std::string_view name) {
+        constexpr std::size_t kBlock = 64 * 1024;
+        if (listing.names.empty() ||
+            listing.names.back().capacity() - listing.names.back().size() < name.size()) {
+            listing.names.emplace_back().reserve(std::max(kBlock, name.size()));
+        }
+        std::string& block = listing.names.back();
+        const std::size_t at = block.size();
+        block.append(name);  // within the capacity reserved: the block stays put
+        return std::string_view(block).substr(at, name.size());
+    };
+    // Read first, then index: the table is sized once for the whole folder.
+    std::vector<Entry> read;
     for (;;) {
         errno = 0;
         const ::dirent* entry = ::readdir(folderStream.stream);
@@ -214,14 +227,17 @@ const FolderIndex::Listing& FolderIndex::listing(const fs::path& folder) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..")
             continue;
-        const bool file = isFile(*entry);
-        auto [known, first] = listing.entries.insert(Entry{std::string(name), file});
+        read.push_back(Entry{keep(name), isFile(*entry)});
+    }
+    listing.entries.reserve(read.size());
+    for (const Entry& entry : read) {
+        auto [known, first] = listing.entries.insert(entry);
         if (!first) {
-            listing.twins.try_emplace(known->spelling, known->file);
-            listing.twins.try_emplace(std::string(name), file);
-            if (name < known->spelling) {
-                known->spelling = name;
-                known->file = file;
+            listing.twins.try_emplace(std::string(known->spelling), known->file);
+            listing.twins.try_emplace(std::string(entry.spelling), entry.file);
+            if (entry.spelling < known->spelling) {
+                known->spelling = entry.spelling;
+                known->file = entry.file;
             }
         }
     }

@@ -12,6 +12,7 @@
 //    it names nothing here and opening it fails like a missing drive.
 
 #include <filesystem>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,7 +72,7 @@ private:
     // An entry; of the names equal ignoring case, the spelling sorting first.
     // Only that spelling changes in place, which keeps its hash.
     struct Entry {
-        mutable std::string spelling;
+        mutable std::string_view spelling;  // held by the listing's names
         mutable bool file = false;
     };
     // Entries compared and hashed ignoring ASCII letter case, looked up by
@@ -96,6 +97,9 @@ private:
     };
     struct Listing {
         std::error_code error;  // set when it could not be read
+        // The names read, back to back in blocks that never move: a folder of
+        // tens of thousands of names costs a few allocations, not one a name.
+        std::deque<std::string> names;
         std::unordered_set<Entry, FoldedHash, FoldedEqual> entries;
         // Every spelling of names that differ only in case, and whether it is a file.
         std::unordered_map<std::string, bool, ExactHash, std::equal_to<>> twins;
