@@ -85,6 +85,18 @@ set(VANTOR_PCH_STD
     <filesystem> <fstream> <functional> <map> <memory> <optional> <set>
     <sstream> <string> <string_view> <system_error> <vector>)
 set(VANTOR_PCH_GTEST <gtest/gtest.h>)
+# The names under which a target links GoogleTest.
+set(VANTOR_GTEST_TARGETS GTest::gtest GTest::gtest_main GTest::GTest GTest::Main)
+
+# Whether any of `names` is among `libraries`.
+function(_vantor_links_any libraries names out)
+    set(${out} FALSE PARENT_SCOPE)
+    foreach(name IN LISTS names)
+        if(name IN_LIST libraries)
+            set(${out} TRUE PARENT_SCOPE)
+        endif()
+    endforeach()
+endfunction()
 set(VANTOR_PCH_QT_GUI
     <QtCore/QByteArray> <QtCore/QDir> <QtCore/QFile> <QtCore/QObject>
     <QtCore/QRegularExpression> <QtCore/QString> <QtCore/QStringList>
@@ -206,9 +218,8 @@ function(vantor_precompile_common_headers)
             continue()  # no Qt: see above
         endif()
         # GoogleTest in the header only where it is parsed often enough to pay.
-        if(kind STREQUAL "widgets" AND
-           ("GTest::gtest" IN_LIST libraries OR "GTest::gtest_main" IN_LIST libraries
-            OR "GTest::GTest" IN_LIST libraries OR "GTest::Main" IN_LIST libraries))
+        _vantor_links_any("${libraries}" "${VANTOR_GTEST_TARGETS}" gtest)
+        if(kind STREQUAL "widgets" AND gtest)
             string(APPEND kind _gtest)
         endif()
         _vantor_pch_holder(${kind} holder)
@@ -238,17 +249,10 @@ function(vantor_compile_tests_lightly)
             continue()
         endif()
         _vantor_compile_libraries(${target} libraries)
-        set(test_program FALSE)
-        foreach(library GTest::gtest GTest::gtest_main GTest::GTest GTest::Main Qt6::Test)
-            if(library IN_LIST libraries)
-                set(test_program TRUE)
-            endif()
-        endforeach()
+        _vantor_links_any("${libraries}" "${VANTOR_GTEST_TARGETS};Qt6::Test" test_program)
         # A benchmark may click through QtTest too; its timing loops stay at -O2.
-        if("benchmark::benchmark" IN_LIST libraries OR "benchmark::benchmark_main" IN_LIST libraries)
-            set(test_program FALSE)
-        endif()
-        if(test_program)
+        _vantor_links_any("${libraries}" "benchmark::benchmark;benchmark::benchmark_main" benchmark)
+        if(test_program AND NOT benchmark)
             target_compile_options(${target} PRIVATE -O1 -g1)
         endif()
     endforeach()

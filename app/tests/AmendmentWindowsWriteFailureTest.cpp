@@ -145,11 +145,9 @@ void AmendmentWindowsWriteFailureTest::failedWrite_toldInTheSlotAndNothingChange
         scene.queueAnswers();
         drive_->prompts.answer(Answer::Ok);  // the failure reported
         scene.press();
-        const std::vector<richtext::Message>& told = drive_->prompts.messages();
-        QCOMPARE(told.size(), std::size_t(1));
-        QVERIFY(told.back().icon == richtext::Icon::Error);
-        QVERIFY2(told.back().text.contains(injected.named(scene.file)),
-                 qPrintable(told.back().text));
+        const QString wrong =
+            failureToldWrongly(drive_->prompts.messages(), 1, injected.named(scene.file));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
     QCOMPARE(folderFiles(folder()), filesBefore);
     QVERIFY(scene.window->isVisible());

@@ -254,11 +254,9 @@ void ClientWindowsWriteFailureTest::failedWrite_toldInTheSlotAndNothingChanged()
             drive_->prompts.answer(Answer::Yes);
         drive_->prompts.answer(Answer::Ok);  // the failure reported
         scene.press();
-        const std::vector<richtext::Message>& told = drive_->prompts.messages();
-        QCOMPARE(told.size(), std::size_t(scene.asks ? 2 : 1));
-        QVERIFY(told.back().icon == richtext::Icon::Error);
-        QVERIFY2(told.back().text.contains(injected.named(scene.file)),
-                 qPrintable(told.back().text));
+        const QString wrong = failureToldWrongly(drive_->prompts.messages(), scene.asks ? 2 : 1,
+                                                 injected.named(scene.file));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
     QCOMPARE(folderFiles(folder()), filesBefore);
     QVERIFY(scene.window->isVisible());

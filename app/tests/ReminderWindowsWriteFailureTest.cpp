@@ -202,10 +202,9 @@ void ReminderWindowsWriteFailureTest::failedWrite_toldInTheSlotAndNothingChanged
             drive_->prompts.answer(*scene.question);
         drive_->prompts.answer(Answer::Ok);  // the failure reported
         scene.press();
-        const std::vector<richtext::Message>& told = drive_->prompts.messages();
-        QCOMPARE(told.size(), std::size_t(scene.question ? 2 : 1));
-        QVERIFY(told.back().icon == richtext::Icon::Error);
-        QVERIFY2(told.back().text.contains(injected.named(file)), qPrintable(told.back().text));
+        const QString wrong = failureToldWrongly(drive_->prompts.messages(),
+                                                 scene.question ? 2 : 1, injected.named(file));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
     QCOMPARE(folderFiles(folder()), filesBefore);
     if (scene.window != nullptr)

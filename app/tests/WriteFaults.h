@@ -17,7 +17,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "richtext/Prompts.h"
 #include "store/FolderLock.h"
 #include "store/tests/StoreTestSupport.h"
 
@@ -120,6 +122,19 @@ inline QStringList shownState(const QWidget& window) {
                      .arg(view->currentIndex().row());
     }
     return shown;
+}
+
+// What is wrong with the boxes a failed command showed: empty when there were
+// `count` of them and the last is an error naming `file`.
+inline QString failureToldWrongly(const std::vector<richtext::Message>& told, std::size_t count,
+                                  const QString& file) {
+    if (told.size() != count)
+        return QStringLiteral("%1 boxes shown, %2 expected").arg(told.size()).arg(count);
+    if (told.back().icon != richtext::Icon::Error)
+        return QStringLiteral("not an error box: ") + told.back().text;
+    if (!told.back().text.contains(file))
+        return QStringLiteral("%1 not named in: %2").arg(file, told.back().text);
+    return {};
 }
 
 // The event loop still runs events after a failed command.
