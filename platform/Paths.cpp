@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -160,31 +162,138 @@ struct FolderStream {
 
 }  // namespace
 
-std::size_t FolderIndex::FoldedHash::operator()(std::string_view name) const {
-    std::size_t hash = 1469598103934665603ULL;  // FNV-1a over the upper-case name
-    for (char c : name) {
-        hash ^= static_cast<unsigned char>(upperChar(c));
-        hash *= 1099511628211ULL;
-    }
-    return hash;
-}
+// The names of one folder, looked up ignoring ASCII letter case. A large
+// case keeps tens of thousands of documents in one folder, each looked up
+// once: the names lie back to back in one buffer, and each slot of an open
+// table holds part of a name's hash and where the name lies, so a lookup
+// reads one slot and one name. (A node-based set reads four places, each a
+// cache miss once the folder no longer fits in the processor's cache.)
+class FolderIndex::Listing {
+public:
+    struct Entry {
+        std::string_view spelling;
+        bool file = false;
+    };
 
-bool FolderIndex::FoldedEqual::operator()(std::string_view a, std::string_view b) const {
-    return equalsIgnoringCase(a, b);
-}
+    std::error_code error;  // set when the folder could not be read
+
+    // While reading the folder: one name, and whether it is a regular file.
+    void add(std::string_view name, bool file) {
+        const std::size_t at = names_.size();
+        if (name.size() > kMaxName || at > kMaxStart) {
+            error = std::make_error_code(std::errc::value_too_large);
+            return;
+        }
+        const auto size = static_cast<std::uint16_t>(name.size());
+        names_.push_back(file ? '\1' : '\0');
+        names_.append(reinterpret_cast<const char*>(&size), sizeof size);
+        names_.append(name);
+        starts_.push_back(static_cast<std::uint32_t>(at));
+    }
+
+    // Once every name is read. Of the names equal ignoring case, the table
+    // keeps the spelling that sorts first; `twins` has each of their spellings.
+    void index() {
+        std::size_t capacity = 16;
+        while (capacity < 2 * starts_.size())
+            capacity *= 2;
+        slots_.assign(capacity, 0);
+        for (const std::uint32_t start : starts_) {
+            const Entry entry = entryAt(start);
+            const std::uint64_t hash = foldedHash(entry.spelling);
+            std::uint64_t& slot = slotOf(hash, entry.spelling);
+            if (slot == 0) {
+                slot = (hash & kTagMask) | (std::uint64_t{start} + 1);
+                continue;
+            }
+            const Entry known = entryAt(startOf(slot));
+            twins.try_emplace(std::string(known.spelling), known.file);
+            twins.try_emplace(std::string(entry.spelling), entry.file);
+            if (entry.spelling < known.spelling)
+                slot = (hash & kTagMask) | (std::uint64_t{start} + 1);
+        }
+        starts_ = {};
+    }
+
+    std::optional<Entry> find(std::string_view name) const {
+        if (slots_.empty())
+            return std::nullopt;
+        const std::uint64_t slot = slotOf(foldedHash(name), name);
+        if (slot == 0)
+            return std::nullopt;
+        return entryAt(startOf(slot));
+    }
+
+    // Every spelling of names that differ only in case, and whether it is a file.
+    std::unordered_map<std::string, bool, ExactHash, std::equal_to<>> twins;
+
+private:
+    static constexpr std::size_t kHeader = 3;  // whether a file, then the length
+    static constexpr std::size_t kMaxName = 0xFFFF;
+    static constexpr std::size_t kMaxStart = 0xFFFFFFFEu;
+    static constexpr std::uint64_t kTagMask = 0xFFFFFFFF00000000ull;
+
+    static std::uint64_t foldedHash(std::string_view name) {
+        std::uint64_t hash = 1469598103934665603ull;  // FNV-1a over the upper-case name
+        for (char c : name) {
+            hash ^= static_cast<unsigned char>(upperChar(c));
+            hash *= 1099511628211ull;
+        }
+        return hash;
+    }
+    static std::uint32_t startOf(std::uint64_t slot) {
+        return static_cast<std::uint32_t>((slot & ~kTagMask) - 1);
+    }
+
+    Entry entryAt(std::uint32_t start) const {
+        std::uint16_t size = 0;
+        std::memcpy(&size, names_.data() + start + 1, sizeof size);
+        return {std::string_view(names_).substr(start + kHeader, size), names_[start] != '\0'};
+    }
+
+    // The slot holding `name` ignoring case, else the empty one where it goes.
+    template <typename Self>
+    static auto& slotIn(Self& self, std::uint64_t hash, std::string_view name) {
+        const std::size_t mask = self.slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            auto& slot = self.slots_[i];
+            if (slot == 0)
+                return slot;
+            if ((slot & kTagMask) == (hash & kTagMask) &&
+                equalsIgnoringCase(self.entryAt(startOf(slot)).spelling, name))
+                return slot;
+        }
+    }
+    std::uint64_t& slotOf(std::uint64_t hash, std::string_view name) {
+        return slotIn(*this, hash, name);
+    }
+    const std::uint64_t& slotOf(std::uint64_t hash, std::string_view name) const {
+        return slotIn(*this, hash, name);
+    }
+
+    std::string names_;
+    std::vector<std::uint32_t> starts_;  // while reading
+    std::vector<std::uint64_t> slots_;   // hash's upper half | start + 1; 0 is empty
+};
+
+FolderIndex::FolderIndex() = default;
+FolderIndex::~FolderIndex() = default;
+FolderIndex::FolderIndex(FolderIndex&&) noexcept = default;
+FolderIndex& FolderIndex::operator=(FolderIndex&&) noexcept = default;
 
 const FolderIndex::Listing* FolderIndex::listed(const fs::path& folder) const {
     const auto it = folders_.find(folderKey(folder));
-    return it == folders_.end() ? nullptr : &it->second;
+    return it == folders_.end() ? nullptr : it->second.get();
 }
 
 const FolderIndex::Listing& FolderIndex::listing(const fs::path& folder) {
     const std::string& where = folderKey(folder);
     auto [it, added] = folders_.try_emplace(where);
     if (!added)
-        return it->second;
+        return *it->second;
     ++listings_;
-    Listing& listing = it->second;
+    it->second = std::make_unique<Listing>();
+    Listing& listing = *it->second;
     // readdir rather than a directory_iterator: a folder of a large case
     // holds tens of thousands of names, and the listing's own type of each
     // spares making a path of every one.
@@ -203,19 +312,6 @@ const FolderIndex::Listing& FolderIndex::listing(const fs::path& folder) {
         return ::stat((fs::path(where) / entry.d_name).c_str(), &info) == 0 &&
                S_ISREG(info.st_mode);
     };
-    const auto keep = [&listing](std::string_view name) {
-        constexpr std::size_t kBlock = 64 * 1024;
-        if (listing.names.empty() ||
-            listing.names.back().capacity() - listing.names.back().size() < name.size()) {
-            listing.names.emplace_back().reserve(std::max(kBlock, name.size()));
-        }
-        std::string& block = listing.names.back();
-        const std::size_t at = block.size();
-        block.append(name);  // within the capacity reserved: the block stays put
-        return std::string_view(block).substr(at, name.size());
-    };
-    // Read first, then index: the table is sized once for the whole folder.
-    std::vector<Entry> read;
     for (;;) {
         errno = 0;
         const ::dirent* entry = ::readdir(folderStream.stream);
@@ -227,20 +323,9 @@ const FolderIndex::Listing& FolderIndex::listing(const fs::path& folder) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..")
             continue;
-        read.push_back(Entry{keep(name), isFile(*entry)});
+        listing.add(name, isFile(*entry));
     }
-    listing.entries.reserve(read.size());
-    for (const Entry& entry : read) {
-        auto [known, first] = listing.entries.insert(entry);
-        if (!first) {
-            listing.twins.try_emplace(std::string(known->spelling), known->file);
-            listing.twins.try_emplace(std::string(entry.spelling), entry.file);
-            if (entry.spelling < known->spelling) {
-                known->spelling = entry.spelling;
-                known->file = entry.file;
-            }
-        }
-    }
+    listing.index();
     return listing;
 }
 
@@ -265,9 +350,9 @@ std::optional<fs::path> FolderIndex::find(const fs::path& folder, std::string_vi
         }
         known = &listing(folder);
     }
-    if (auto it = known->entries.find(name); it != known->entries.end()) {
-        if (it->spelling == name) {
-            found = it->file ? EntryKind::File : EntryKind::Other;
+    if (const auto entry = known->find(name)) {
+        if (entry->spelling == name) {
+            found = entry->file ? EntryKind::File : EntryKind::Other;
             return exact();
         }
         if (!known->twins.empty()) {
@@ -276,8 +361,8 @@ std::optional<fs::path> FolderIndex::find(const fs::path& folder, std::string_vi
                 return exact();
             }
         }
-        found = it->file ? EntryKind::File : EntryKind::Other;
-        return folder / it->spelling;
+        found = entry->file ? EntryKind::File : EntryKind::Other;
+        return folder / entry->spelling;
     }
     if (listedBefore) {
         fs::path path = exact();
@@ -296,8 +381,8 @@ bool FolderIndex::listedAsFile(const fs::path& path) const {
     const std::string name = path.filename().string();
     if (auto twin = known->twins.find(name); twin != known->twins.end())
         return twin->second;
-    const auto it = known->entries.find(std::string_view(name));
-    return it != known->entries.end() && it->spelling == name && it->file;
+    const auto entry = known->find(name);
+    return entry && entry->spelling == name && entry->file;
 }
 
 fs::path FolderIndex::fileIn(const fs::path& folder, std::string_view name, EntryKind* kind) {

@@ -12,12 +12,11 @@
 //    it names nothing here and opening it fails like a missing drive.
 
 #include <filesystem>
-#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace vantor::platform {
 
@@ -56,6 +55,11 @@ enum class EntryKind {
 // entries made or removed after a folder was listed are not seen.
 class FolderIndex {
 public:
+    FolderIndex();
+    ~FolderIndex();
+    FolderIndex(FolderIndex&&) noexcept;
+    FolderIndex& operator=(FolderIndex&&) noexcept;
+
     // As findEntryIgnoringCase(); `kind`, when given, gets what is known of
     // the entry found without another look at the disk.
     std::optional<fs::path> find(const fs::path& folder, std::string_view name,
@@ -69,44 +73,17 @@ public:
     bool listedAsFile(const fs::path& path) const;
 
 private:
-    // An entry; of the names equal ignoring case, the spelling sorting first.
-    // Only that spelling changes in place, which keeps its hash.
-    struct Entry {
-        mutable std::string_view spelling;  // held by the listing's names
-        mutable bool file = false;
-    };
-    // Entries compared and hashed ignoring ASCII letter case, looked up by
-    // string_view so that a lookup copies nothing.
-    struct FoldedHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const;
-        std::size_t operator()(const Entry& entry) const { return (*this)(entry.spelling); }
-    };
-    struct FoldedEqual {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const;
-        bool operator()(const Entry& a, const Entry& b) const { return (*this)(a.spelling, b.spelling); }
-        bool operator()(std::string_view a, const Entry& b) const { return (*this)(a, b.spelling); }
-        bool operator()(const Entry& a, std::string_view b) const { return (*this)(a.spelling, b); }
-    };
     struct ExactHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view text) const {
             return std::hash<std::string_view>()(text);
         }
     };
-    struct Listing {
-        std::error_code error;  // set when it could not be read
-        // The names read, back to back in blocks that never move: a folder of
-        // tens of thousands of names costs a few allocations, not one a name.
-        std::deque<std::string> names;
-        std::unordered_set<Entry, FoldedHash, FoldedEqual> entries;
-        // Every spelling of names that differ only in case, and whether it is a file.
-        std::unordered_map<std::string, bool, ExactHash, std::equal_to<>> twins;
-    };
+    // One folder's names as its listing gave them (defined with the code).
+    class Listing;
     const Listing* listed(const fs::path& folder) const;
     const Listing& listing(const fs::path& folder);
-    std::unordered_map<std::string, Listing, ExactHash, std::equal_to<>> folders_;
+    std::unordered_map<std::string, std::unique_ptr<Listing>, ExactHash, std::equal_to<>> folders_;
     std::size_t listings_ = 0;
 };
 
