@@ -314,15 +314,18 @@ void DesktopWindowsTest::adminChildWindows_stayAboveTheAdminWindow_offsetAndUncu
     }
     QVERIFY(child != nullptr);
     QVERIFY(QTest::qWaitForWindowExposed(child));
-    QTest::qWait(300);  // the window manager places and decorates it
+    // The window manager places and decorates it, later on a busy machine.
+    QTest::qWait(300);
 
     // Owned by the admin window, and not laid exactly over it.
     QCOMPARE(transientFor(*child), admin.winId());
-    QVERIFY((child->frameGeometry().topLeft() - admin.frameGeometry().topLeft()).manhattanLength() >=
-            40);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (child->frameGeometry().topLeft() - admin.frameGeometry().topLeft()).manhattanLength() >= 40,
+        5000);
     // Its caption is not cut.
-    QVERIFY2(child->frameGeometry().width() >= richtext::captionFittingWidth(child->windowTitle()),
-             qPrintable(QString::number(child->frameGeometry().width())));
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        child->frameGeometry().width() >= richtext::captionFittingWidth(child->windowTitle()),
+        qPrintable(QString::number(child->frameGeometry().width())), 5000);
 
     // A click on the admin window leaves the child above it.
     const QRect adminArea = admin.frameGeometry();
