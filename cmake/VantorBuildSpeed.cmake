@@ -177,6 +177,22 @@ function(_vantor_pch_holder kind out)
     target_precompile_headers(${holder} PRIVATE ${headers})
 endfunction()
 
+# A program's moc collection file (mocs_compilation.cpp) is empty whenever its
+# classes with signals are in .cpp files that include their own moc output,
+# as every program and test program here does: loading the precompiled header
+# into it would cost more than the rest of the file, about a second for each
+# of ninety programs in each build. Libraries declare such classes in headers,
+# whose moc output lands in that file, and keep the header there.
+function(_vantor_moc_collection_without_pch target type)
+    get_target_property(automoc ${target} AUTOMOC)
+    if(NOT type STREQUAL "EXECUTABLE" OR NOT automoc)
+        return()
+    endif()
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+        TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 # Gives every C++ library and program under the top folder the precompiled
 # header of its kind. Call once, after the last add_subdirectory.
 function(vantor_precompile_common_headers)
@@ -225,6 +241,7 @@ function(vantor_precompile_common_headers)
         _vantor_pch_holder(${kind} holder)
         set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${holder})
         add_dependencies(${target} ${holder})
+        _vantor_moc_collection_without_pch(${target} ${type})
     endforeach()
 endfunction()
 
@@ -232,12 +249,18 @@ endfunction()
 # A test program's own code is mostly GoogleTest's and QtTest's macros, whose
 # optimisation at -O2 with full debug information costs a third of its compile
 # and buys nothing a test needs: test programs (and the precompiled header
-# only they use) compile at -O1 with line tables, as the sanitizer build
-# compiles everything. The code under test keeps the build's own flags.
-# Call once, after the last add_subdirectory.
+# only they use) compile at -O1 with line tables. In the sanitizer build they
+# compile at -O0, still instrumented: optimising the checks wrapped around
+# every macro's code made them two thirds of that build, and the product's
+# code, whose speed the tests' timings see, stays at -O1. The code under test
+# keeps the build's own flags. Call once, after the last add_subdirectory.
 function(vantor_compile_tests_lightly)
     if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR CMAKE_BUILD_TYPE STREQUAL "Debug")
         return()
+    endif()
+    set(level -O1)
+    if(VANTOR_SANITIZE)
+        set(level -O0)
     endif()
     _vantor_targets_below(${PROJECT_SOURCE_DIR} targets)
     if(TARGET vantor_pch_widgets_gtest)
@@ -253,7 +276,7 @@ function(vantor_compile_tests_lightly)
         # A benchmark may click through QtTest too; its timing loops stay at -O2.
         _vantor_links_any("${libraries}" "benchmark::benchmark;benchmark::benchmark_main" benchmark)
         if(test_program AND NOT benchmark)
-            target_compile_options(${target} PRIVATE -O1 -g1)
+            target_compile_options(${target} PRIVATE ${level} -g1)
         endif()
     endforeach()
 endfunction()

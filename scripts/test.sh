@@ -15,7 +15,8 @@ jobs=$(nproc)
 "$root/scripts/cups-pdf-queue.sh"
 
 echo "== build and test"
-"$root/scripts/build.sh" "$root/build"
+# Line tables are all the debugging information a test run needs.
+"$root/scripts/build.sh" "$root/build" -DVANTOR_DEBUG_INFO=lines
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -LE desktop
 
 echo "== window tests on a desktop (Xvfb, openbox)"
