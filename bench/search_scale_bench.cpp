@@ -7,7 +7,8 @@
 //   build:  the index made from nothing / extracting the same notes and
 //           documents to text (target ratio <= 1.5)
 //   query:  refresh + search with nothing changed / one stat of each file the
-//           records name (target: query - stats <= 50 ms)
+//           records name, each the best of five runs (target: query - stats
+//           <= 50 ms)
 //   check:  `vantor check` / one stat of each file it names, each the best
 //           of five runs (target <= 2)
 // and, at 4 x the records, the growth of each (target <= 5).
@@ -135,7 +136,7 @@ Span statEach(const std::vector<fs::path>& files) {
     return timer.elapsed();
 }
 
-constexpr int kCheckRuns = 5;
+constexpr int kShortRuns = 5;
 
 Span fastest(const Span& sofar, const Span& next, int run) {
     if (run == 0)
@@ -171,18 +172,21 @@ Figures measure(benchmark::State& state, int records) {
     search::CaseIndex index(d.folder, search::documentText);
     index.refresh();
     index.find("tribunal");  // warm
-    timer = Timer();
-    const auto stats = index.refresh();
-    const auto hits = index.find("entry" + std::to_string(records / 2));
-    f.query = timer.elapsed();
-    f.queryStats = statEach(d.files);
-    if (stats.filesRead != 0 || hits.size() != 1)
-        state.SkipWithError("the repeated query read files or found the wrong records");
+    // A repeated query and a check take tens of milliseconds: one run is at
+    // the mercy of whatever else the machine does, so each side is the best
+    // of a few, taken in turns.
+    for (int run = 0; run < kShortRuns; ++run) {
+        timer = Timer();
+        const auto stats = index.refresh();
+        const auto hits = index.find("entry" + std::to_string(records / 2));
+        f.query = fastest(f.query, timer.elapsed(), run);
+        f.queryStats = fastest(f.queryStats, statEach(d.files), run);
+        if (stats.filesRead != 0 || hits.size() != 1)
+            state.SkipWithError("the repeated query read files or found the wrong records");
+    }
 
-    // A check takes tens of milliseconds: one run is at the mercy of whatever
-    // else the machine does, so each side is the best of a few, taken in turns.
     std::vector<tools::Problem> problems;
-    for (int run = 0; run < kCheckRuns; ++run) {
+    for (int run = 0; run < kShortRuns; ++run) {
         timer = Timer();
         problems = tools::checkFolder(d.folder);
         f.check = fastest(f.check, timer.elapsed(), run);
