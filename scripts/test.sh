@@ -22,11 +22,25 @@ ctest --test-dir "$root/build" --output-on-failure -j"$jobs" -LE desktop
 echo "== window tests on a desktop (Xvfb, openbox)"
 "$root/scripts/with-desktop.sh" ctest --test-dir "$root/build" --output-on-failure -L desktop
 
-echo "== the installation and the Debian package"
-"$root/packaging/check-package.sh" "$root/build"
+# The package check mostly waits for programs that keep a window open until
+# its time limit: it runs beside the sanitizer build, and its report follows
+# that build.
+package_log=$(mktemp)
+"$root/packaging/check-package.sh" "$root/build" >"$package_log" 2>&1 &
+package_check=$!
+trap 'kill "$package_check" 2>/dev/null || true; rm -f "$package_log"' EXIT
 
 echo "== sanitizer build (ASan + UBSan) of everything"
 "$root/scripts/build.sh" "$root/build-asan" -DVANTOR_WITH_BENCH=OFF -DVANTOR_SANITIZE=ON
+
+echo "== the installation and the Debian package"
+package_status=0
+wait "$package_check" || package_status=$?
+cat "$package_log"
+if [ "$package_status" -ne 0 ]; then
+    echo "the installation and package check failed (status $package_status)" >&2
+    exit "$package_status"
+fi
 # Leaks inside the system libraries (fontconfig, Qt's platform plugins, ...)
 # are listed in lsan.supp; ours are not.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
