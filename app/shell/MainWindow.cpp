@@ -39,6 +39,7 @@
 #include "richtext/SpellingSupport.h"
 #include "store/AmendmentLog.h"
 #include "store/CaseRegister.h"
+#include "store/TitleReadAhead.h"
 #include "store/WorkingFiles.h"
 
 namespace vantor::app {
@@ -105,6 +106,11 @@ void setComboText(QComboBox* combo, const QString& text) {
 
 MainWindow::MainWindow(const GateState& gate, AccessLevel level, QWidget* parent)
     : QWidget(parent), gate_(gate), state_(level), endProgram_(quitEventLoop) {
+    // The register is read on a worker thread while the widgets are made.
+    std::error_code noFolder;
+    if (const fs::path folder = fs::current_path(noFolder); !noFolder) {
+        titlesAhead_ = std::make_unique<store::TitleReadAhead>(folder);
+    }
     setObjectName(QStringLiteral("Form2"));
     showNoFurtherSearchResults = [] {
         prompts().ask(Message{QStringLiteral("Vantorwick Has Finished Searching This Record !!!!"),
@@ -118,6 +124,9 @@ MainWindow::MainWindow(const GateState& gate, AccessLevel level, QWidget* parent
     // A file that cannot be read stops the set-up where it failed; the
     // window is still there, as the program starts before the gate is shown.
     richtext::runReportingErrors([this] { initialise(); });
+    // Titles not taken (no register, or a set-up that stopped) are stale for
+    // any later read.
+    titlesAhead_.reset();
     createAmendmentAndReminderWindows();
 }
 

@@ -42,6 +42,10 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 
+namespace vantor::store {
+class TitleReadAhead;
+}  // namespace vantor::store
+
 namespace vantor::richtext {
 class AsyncSpeaker;
 class NotesEdit;
@@ -272,6 +276,9 @@ private:
     richtext::AsyncSpeaker* selectionSpeaker_ = nullptr;  // made when first used
 
     const GateState& gate_;
+    // The master list's first titles, read while the window is built; gone
+    // once the constructor has run.
+    std::unique_ptr<store::TitleReadAhead> titlesAhead_;
     // The record shown, the view and what the commands may do.
     MainWindowState state_;
     std::filesystem::path workingFolder_;

@@ -17,6 +17,7 @@
 #include "richtext/NotesEdit.h"
 #include "richtext/Prompts.h"
 #include "store/CaseRegister.h"
+#include "store/TitleReadAhead.h"
 
 namespace vantor::app {
 
@@ -80,7 +81,10 @@ void MainWindow::rebuildMasterList() {
     const store::CaseRegister reg(workingFolder_);
     reg.ensureExists();
     // The list shows the titles as read; each is converted when it is drawn.
-    listoffiles1->setRegisterTitles(reg.readAllTitles());
+    // At start-up they may have been read already, while the window was built.
+    std::optional<store::TitleList> early =
+        titlesAhead_ ? titlesAhead_->take(workingFolder_) : std::nullopt;
+    listoffiles1->setRegisterTitles(early ? std::move(*early) : reg.readAllTitles());
 }
 
 void MainWindow::showAllRecords() {

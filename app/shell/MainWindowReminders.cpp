@@ -17,6 +17,7 @@
 #include "app/side/KeywordSearchWindow.h"
 #include "app/side/SideWindows.h"
 #include "richtext/NotesEdit.h"
+#include "store/TitleReadAhead.h"
 
 namespace vantor::app {
 
