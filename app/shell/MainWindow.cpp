@@ -127,7 +127,7 @@ MainWindow::MainWindow(const GateState& gate, AccessLevel level, QWidget* parent
     // Titles not taken (no register, or a set-up that stopped) are stale for
     // any later read.
     titlesAhead_.reset();
-    createAmendmentAndReminderWindows();
+    createReminderCommands();
 }
 
 void MainWindow::buildLayout() {
@@ -602,6 +602,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool MainWindow::bringReasonForward() {
+    // A dialog not yet made waits for nothing.
     if (!reasonDialog_ || !reasonDialog_->isVisible())
         return false;
     reasonDialog_->showNormal();

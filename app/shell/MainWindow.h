@@ -108,11 +108,12 @@ public:
     // at the end of a notes search.
     std::function<void()> showReasonForAmendment;
 
-    // The amendment and reminder windows, created with this one.
-    ReasonForAmendmentDialog& reasonForAmendmentForm() const { return *reasonDialog_; }
-    AmendmentLogViewer& viewAmendmentsForm() const { return *logViewer_; }
-    AddReminderDialog& addReminderForm() const { return *addReminderDialog_; }
-    RescheduleReminderDialog& rescheduleForm() const { return *rescheduleDialog_; }
+    // The amendment and reminder windows, each made when first used; every
+    // use goes through these.
+    ReasonForAmendmentDialog& reasonForAmendmentForm();
+    AmendmentLogViewer& viewAmendmentsForm();
+    AddReminderDialog& addReminderForm();
+    RescheduleReminderDialog& rescheduleForm();
     std::function<void()> showNoFurtherSearchResults;
     // Opens the client details window for the client name shown here.
     std::function<void(const QString& clientName)> showClientDetails;
@@ -362,10 +363,10 @@ private:
     std::array<QAction*, 3> editorEntries_{};
     QLineEdit* boxMenuTarget_ = nullptr;  // the box whose pop-up menu is open
 
-    // MainWindowReminders.cpp: the amendment and reminder windows, destroyed
-    // before the controls they read.
+    // MainWindowReminders.cpp: the amendment and reminder windows, made on
+    // first use and destroyed before the controls they read.
     class ReminderAccess;
-    void createAmendmentAndReminderWindows();
+    void createReminderCommands();
     void loadReminderRecord(TitleList* list);
     std::unique_ptr<MainWindowAccess> reminderAccess_;
     std::unique_ptr<ReasonForAmendmentDialog> reasonDialog_;
