@@ -121,6 +121,7 @@ MainWindow::MainWindow(const GateState& gate, AccessLevel level, QWidget* parent
     };
     buildLayout();
     buildMenus();
+    wireList(listoffiles1, *viewAt(kAllRecordsView));
     // A file that cannot be read stops the set-up where it failed; the
     // window is still there, as the program starts before the gate is shown.
     richtext::runReportingErrors([this] { initialise(); });
@@ -358,23 +359,8 @@ void MainWindow::buildListArea() {
     Label7->setStyleSheet(QStringLiteral("color: red;"));
     Label7->move(kListLeft, 86);
 
-    for (const ViewInfo& view : viewTable()) {
-        if (view.kind == ViewKind::Separator) {
-            continue;
-        }
-        auto* list =
-            new TitleList(QLatin1String(view.listName), view.kind == ViewKind::Filtered, this);
-        list->setGeometry(kListLeft, 112, kListWidth, 473);
-        list->setAccessibleName(viewCaption(view.position, QString()).remove(QLatin1Char('&')));
-        if (view.position == 12 || view.position == 15) {
-            list->setStyleSheet(QStringLiteral("color: red;"));
-        } else if (view.kind == ViewKind::Reminders) {
-            list->setStyleSheet(QStringLiteral("color: blue;"));
-        }
-        list->setContextMenuPolicy(Qt::CustomContextMenu);
-        listsByView_[static_cast<std::size_t>(view.position)] = list;
-    }
-    listoffiles1 = listsByView_[kAllRecordsView];
+    // The master list now; the others when their view is first shown.
+    listoffiles1 = makeList(*viewAt(kAllRecordsView));
 
     Amendment_Log_Button1 = makeButton(this, "Amendment_Log_Button1",
                                        QStringLiteral("Amendment Logs"), {kListLeft, 600, 140, 28});
@@ -455,21 +441,6 @@ void MainWindow::wireControls() {
     connect(Undo_Button, &QPushButton::clicked, this, onNotes(&QTextEdit::undo));
     connect(Select_All_Button, &QPushButton::clicked, this, onNotes(&QTextEdit::selectAll));
 
-    for (const ViewInfo& view : viewTable()) {
-        TitleList* list = listsByView_[static_cast<std::size_t>(view.position)];
-        if (list == nullptr) {
-            continue;
-        }
-        if (view.kind == ViewKind::Reminders) {
-            connect(list, &TitleList::entrySelected, this,
-                    reportingErrors([this, list] { loadReminderRecord(list); }));
-        } else {
-            connect(list, &TitleList::entrySelected, this,
-                    reportingErrors([this, list] { loadSelectedRecord(list); }));
-        }
-        connect(list, &TitleList::entryOpened, this,
-                reportingErrors(this, &MainWindow::openSelectedDocument));
-    }
 }
 
 void MainWindow::initialise() {

@@ -161,6 +161,8 @@ private:
     static std::span<const MenuEntry> menuEntries();
     void buildMenus();
     void wirePopupMenus();
+    // Right-click on `control` opens `menu` at the pointer over `placedOn`.
+    void opensMenu(QWidget* control, QMenu* menu, QWidget* placedOn);
     // A record box's Cut, Copy or Paste, on the box whose menu is open.
     void onMenuBox(const std::function<void(QLineEdit*)>& command);
     void initialise();
@@ -216,7 +218,12 @@ private:
     void createHtmlFile();
     void createMainMenu();
     void rescheduleFromList();
-    TitleList* listOfView(int position) const;
+    // The list of view `position`, made when first asked for; nullptr for a
+    // position without a list.
+    TitleList* listOfView(int position);
+    // A view's list; and its entries and pop-up menu wired.
+    TitleList* makeList(const ViewInfo& view);
+    void wireList(TitleList* list, const ViewInfo& view);
 
     // MainWindowCommands.cpp
     void newRecord();
@@ -347,7 +354,8 @@ private:
     QLabel* Image1;
     QTimer* Timer1;
 
-    // The nine record lists and the four reminder lists, by view position.
+    // The nine record lists and the four reminder lists, by view position:
+    // the master list from the start, each other one once its view is shown.
     TitleList* listoffiles1;
     std::array<TitleList*, 16> listsByView_{};
 

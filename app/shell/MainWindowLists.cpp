@@ -14,6 +14,7 @@
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
 #include "richtext/Ansi.h"
+#include "richtext/ErrorHandler.h"
 #include "richtext/NotesEdit.h"
 #include "richtext/Prompts.h"
 #include "store/CaseRegister.h"
@@ -24,11 +25,48 @@ namespace vantor::app {
 namespace fs = std::filesystem;
 using richtext::prompts;
 
-TitleList* MainWindow::listOfView(int position) const {
-    if (position < 0 || position >= static_cast<int>(listsByView_.size())) {
+TitleList* MainWindow::listOfView(int position) {
+    const ViewInfo* view = viewAt(position);
+    if (view == nullptr || view->kind == ViewKind::Separator) {
         return nullptr;
     }
-    return listsByView_[static_cast<std::size_t>(position)];
+    TitleList*& list = listsByView_[static_cast<std::size_t>(position)];
+    if (list == nullptr) {
+        list = makeList(*view);
+        list->hide();  // until showList() shows it
+        wireList(list, *view);
+        // In the focus chain where the master list is: only one is shown.
+        setTabOrder(listoffiles1, list);
+    }
+    return list;
+}
+
+TitleList* MainWindow::makeList(const ViewInfo& view) {
+    auto* list = new TitleList(QLatin1String(view.listName), view.kind == ViewKind::Filtered, this);
+    list->setGeometry(kListLeft, 112, kListWidth, 473);
+    list->setAccessibleName(viewCaption(view.position, QString()).remove(QLatin1Char('&')));
+    if (view.position == 12 || view.position == 15) {
+        list->setStyleSheet(QStringLiteral("color: red;"));
+    } else if (view.kind == ViewKind::Reminders) {
+        list->setStyleSheet(QStringLiteral("color: blue;"));
+    }
+    listsByView_[static_cast<std::size_t>(view.position)] = list;
+    return list;
+}
+
+void MainWindow::wireList(TitleList* list, const ViewInfo& view) {
+    using richtext::reportingErrors;
+    if (view.kind == ViewKind::Reminders) {
+        connect(list, &TitleList::entrySelected, this,
+                reportingErrors([this, list] { loadReminderRecord(list); }));
+        opensMenu(list, Re_Schedule_Popup1, list->viewport());
+    } else {
+        connect(list, &TitleList::entrySelected, this,
+                reportingErrors([this, list] { loadSelectedRecord(list); }));
+        opensMenu(list, Add_Reminder_Popup1, list->viewport());
+    }
+    connect(list, &TitleList::entryOpened, this,
+            reportingErrors(this, &MainWindow::openSelectedDocument));
 }
 
 void MainWindow::checkViewEntry(int position) {

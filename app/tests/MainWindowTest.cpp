@@ -208,7 +208,9 @@ void MainWindowTest::startup_listsEveryTitleInFileOrder() {
     for (const char* hidden :
          {"listofopenfiles1", "listofdeletedbyfiles1", "All_Open_Reminders_ListBox1",
           "All_Open_Reminders_For_Today_by_user_ListBox1"}) {
-        QVERIFY2(!list(*form, hidden)->isVisible(), hidden);
+        // A list is made when its view is first shown.
+        const auto* other = form->findChild<TitleList*>(QLatin1String(hidden));
+        QVERIFY2(other == nullptr || !other->isVisible(), hidden);
     }
     QVERIFY(find<QAction>(*form, "AllRecords1")->isChecked());
     QVERIFY(!find<QAction>(*form, "Openrecords1")->isChecked());
