@@ -18,7 +18,6 @@
 
 #include "app/amendments/AmendmentLogViewer.h"
 #include "app/amendments/ReasonForAmendmentDialog.h"
-#include "app/printing/RecordSummary.h"
 #include "app/reminders/MainWindowAccess.h"
 #include "app/reminders/ReminderDialogs.h"
 #include "app/reminders/ReminderViews.h"
@@ -378,9 +377,9 @@ void MainWindow::buildHiddenHelpers() {
     Remove_Formatting_RichEdit2 = new richtext::NotesEdit(this);
     Remove_Formatting_RichEdit2->setObjectName(QStringLiteral("Remove_Formatting_RichEdit2"));
     Remove_Formatting_RichEdit2->hide();
+    // The product's picture, drawn when a printed summary first needs it.
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(QPixmap::fromImage(productLogo()));
     Image1->hide();
 
     Timer1 = new QTimer(this);
