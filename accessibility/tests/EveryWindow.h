@@ -4,7 +4,9 @@
 // case-notes editor with its small windows, the viewer and the read-aloud
 // window. Each is shown on its own by the tests that walk them.
 
+#include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTest>
@@ -68,6 +70,14 @@ public:
         main.viewAmendmentsForm();
         main.addReminderForm();
         main.rescheduleForm();
+        // Its lists, each made when its view is first shown.
+        main.findChild<QLineEdit*>("Clients_Name_Edit1")->setText("Smith");
+        main.findChild<QLineEdit*>("Clients_Ref_Edit1")->setText("R1");
+        for (const app::ViewInfo& view : app::viewTable()) {
+            if (view.kind != app::ViewKind::Separator)
+                main.findChild<QAction*>(QLatin1String(view.entryName))->trigger();
+        }
+        main.findChild<QAction*>("AllRecords1")->trigger();
         aboutBox_ = std::make_unique<app::AboutBox>(folder, QString());
         disclaimer_ = std::make_unique<app::KeywordSearchDisclaimer>(QString());
         keywordSearch_ = std::make_unique<app::KeywordSearchWindow>(folder);
