@@ -2,8 +2,9 @@
 // master list also at 400,000, to show how it grows), each measured beside
 // the store's read of all titles in the same run:
 //   the shown master list: the window created and shown on the register
-//       (start-up reads every title into the master list), and the same
-//       window on an empty register for its fixed cost;
+//       until its master list holds every title and is drawn (start-up reads
+//       every title into the master list), and the same window on an empty
+//       register for its fixed cost;
 //   the master list shown again by "All Records (In creation order)": the
 //       register read, the list model filled and the list drawn;
 //   one filtered view: one client's open records;
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QTest>
 #include <QTextDocument>
@@ -146,15 +148,24 @@ void enter(const fs::path& folder) {
     qputenv("VANTORWICK_R", QByteArray::fromStdString(folder.string()));
 }
 
-// The window created and shown until its first paint has been drawn.
+// The window created and shown until its master list holds every title and
+// has been drawn with them (a large register's titles arrive after the
+// window's first paint).
 Span shownWindowMs(const app::GateState& gate, qsizetype expectedTitles,
                    benchmark::State& state) {
     const Mark start;
     app::MainWindow form(gate, app::AccessLevel::Unrestricted);
     form.show();
     QApplication::processEvents();
+    const auto* master = form.findChild<app::TitleList*>(QStringLiteral("listoffiles1"));
+    QDeadlineTimer enough(10000);
+    while (master->count() != expectedTitles && !enough.hasExpired()) {
+        // Asleep until the titles' arrival is told (the clock wakes it each second).
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QApplication::processEvents();
+    }
     const Span spent = msSince(start);
-    if (form.masterTitles().size() != expectedTitles) {
+    if (master->count() != expectedTitles) {
         state.SkipWithError("master list incomplete");
     }
     return spent;

@@ -6,14 +6,31 @@
 
 namespace vantor::store {
 
-TitleReadAhead::TitleReadAhead(std::filesystem::path folder) : folder_(std::move(folder)) {
+TitleReadAhead::TitleReadAhead(std::filesystem::path folder, std::function<void()> whenDone)
+    : folder_(std::move(folder)) {
     if (!systemFileSystemInUse())
         return;
+    const CaseRegister reg(folder_);
     try {
-        titles_ = std::async(std::launch::async,
-                             [folder = folder_] { return CaseRegister(folder).readAllTitles(); });
+        expected_ = reg.count();
+    } catch (const std::exception&) {
+        return;  // nothing to read ahead: the caller's own read tells why
+    }
+    try {
+        titles_ = std::async(std::launch::async, [reg, whenDone = std::move(whenDone)] {
+            // Told as the read ends, on every way out; the result is in place a
+            // moment later, and take() waits for it.
+            struct Notify {
+                const std::function<void()>& done;
+                ~Notify() {
+                    if (done)
+                        done();
+                }
+            } notify{whenDone};
+            return reg.readAllTitles();
+        });
     } catch (const std::system_error&) {
-        // No thread to be had: the caller reads the titles itself.
+        expected_ = 0;  // no thread to be had: the caller reads the titles itself
     }
 }
 

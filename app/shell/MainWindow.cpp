@@ -108,7 +108,12 @@ MainWindow::MainWindow(const GateState& gate, AccessLevel level, QWidget* parent
     // The register is read on a worker thread while the widgets are made.
     std::error_code noFolder;
     if (const fs::path folder = fs::current_path(noFolder); !noFolder) {
-        titlesAhead_ = std::make_unique<store::TitleReadAhead>(folder);
+        titlesAhead_ = std::make_unique<store::TitleReadAhead>(folder, [this] {
+            QMetaObject::invokeMethod(
+                this,
+                [this] { richtext::runReportingErrors([this] { fillMasterListFromReadAhead(); }); },
+                Qt::QueuedConnection);
+        });
     }
     setObjectName(QStringLiteral("Form2"));
     showNoFurtherSearchResults = [] {
@@ -767,8 +772,8 @@ void MainWindow::emptyBoxesButClient() {
     filecasenotes_with_spelling->document()->setModified(false);
 }
 
-QStringList MainWindow::masterTitles() const {
-    return listoffiles1->titles();
+QStringList MainWindow::masterTitles() {
+    return masterList()->titles();
 }
 
 }  // namespace vantor::app

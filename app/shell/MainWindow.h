@@ -92,7 +92,11 @@ public:
     QString warningBeepSetting() const { return beepSetting_; }
     bool autoRescheduleOnClick() const { return viewRemindersMarker_; }
     // The master list: entry i is the title of record i.
-    QStringList masterTitles() const;
+    QStringList masterTitles();
+    // From this many records on, the window does not wait for the register's
+    // titles at start: it shows, and the master list is filled as they
+    // arrive (or when a command needs it first). Tests lower it.
+    static inline std::size_t fillMasterListOnArrivalFrom = 20000;
     richtext::NotesEdit* notes() const { return filecasenotes_with_spelling; }
 
     // Runs each time the window becomes the program's active window.
@@ -207,6 +211,12 @@ private:
     void showList(TitleList* list);
     void showMasterListHeaders();
     void rebuildMasterList();
+    // The master list with the register's titles in it: titles still being
+    // read at start are awaited first.
+    TitleList* masterList();
+    // Fills the master list with the titles read at start, when they were
+    // left to arrive; a read that failed is made again here and reports.
+    void fillMasterListFromReadAhead();
     void loadSelectedRecord(TitleList* list);
     void openSelectedDocument();
     // The lists' pop-up entries of later windows.
@@ -285,8 +295,10 @@ private:
 
     const GateState& gate_;
     // The master list's first titles, read while the window is built; gone
-    // once the constructor has run.
+    // once the constructor has run, or moved to pendingTitles_ when the list
+    // is filled as they arrive.
     std::unique_ptr<store::TitleReadAhead> titlesAhead_;
+    std::unique_ptr<store::TitleReadAhead> pendingTitles_;
     // The record shown, the view and what the commands may do.
     MainWindowState state_;
     std::filesystem::path workingFolder_;

@@ -118,11 +118,37 @@ void MainWindow::rebuildMasterList() {
     enterWorkingFolder();
     const store::CaseRegister reg(workingFolder_);
     reg.ensureExists();
+    // Titles read while the window was built serve its first fill only; a
+    // large register's are not waited for.
+    std::unique_ptr<store::TitleReadAhead> ahead = std::move(titlesAhead_);
+    pendingTitles_.reset();  // this read supersedes them
+    if (ahead && ahead->started() &&
+        ahead->expectedTitles() >= fillMasterListOnArrivalFrom) {
+        pendingTitles_ = std::move(ahead);
+        return;
+    }
     // The list shows the titles as read; each is converted when it is drawn.
-    // At start-up they may have been read already, while the window was built.
     std::optional<store::TitleList> early =
-        titlesAhead_ ? titlesAhead_->take(workingFolder_) : std::nullopt;
+        ahead ? ahead->take(workingFolder_) : std::nullopt;
     listoffiles1->setRegisterTitles(early ? std::move(*early) : reg.readAllTitles());
+}
+
+TitleList* MainWindow::masterList() {
+    fillMasterListFromReadAhead();
+    return listoffiles1;
+}
+
+void MainWindow::fillMasterListFromReadAhead() {
+    if (!pendingTitles_) {
+        return;
+    }
+    const std::unique_ptr<store::TitleReadAhead> pending = std::move(pendingTitles_);
+    std::optional<store::TitleList> titles = pending->take(workingFolder_);
+    if (!titles) {
+        enterWorkingFolder();
+        titles = store::CaseRegister(workingFolder_).readAllTitles();
+    }
+    listoffiles1->setRegisterTitles(std::move(*titles));
 }
 
 void MainWindow::showAllRecords() {
@@ -206,7 +232,7 @@ void MainWindow::loadSelectedRecord(TitleList* list) {
     enterWorkingFolder();
     const store::CaseRegister reg(workingFolder_);
     const QString title = list->selectedTitle();
-    const int recordNumber = listoffiles1->rowOfTitle(title);
+    const int recordNumber = masterList()->rowOfTitle(title);
     if (recordNumber < 0) {
         // Another program has changed the register since the master list was
         // read: the entry names no record. The boxes keep what they show.

@@ -116,7 +116,7 @@ void MainWindow::showReminderView(int position) {
 
 void MainWindow::loadReminderRecord(TitleList* list) {
     const QString title = list->selectedTitle();
-    if (listoffiles1->rowOfTitle(title) < 0) {
+    if (masterList()->rowOfTitle(title) < 0) {
         // The master list may predate a record another program added.
         rebuildMasterList();
         if (listoffiles1->rowOfTitle(title) < 0) {

@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <atomic>
 #include <gtest/gtest.h>
 
 #include "StoreTestSupport.h"
@@ -123,11 +124,14 @@ TEST_F(CaseRegisterTest, anExistingNotesFileBlocksANewRecordForTheDocument) {
 TEST_F(CaseRegisterTest, titlesReadAheadAreHandedOverOnceAndOnlyForTheirFolder) {
     reg.append(record("b"));
     reg.append(record("a"));
-    TitleReadAhead ahead(folder.path());
+    std::atomic<bool> told = false;
+    TitleReadAhead ahead(folder.path(), [&told] { told = true; });
     EXPECT_TRUE(ahead.started());
+    EXPECT_EQ(ahead.expectedTitles(), 2u);
     const std::optional<TitleList> titles = ahead.take(folder.path());
     ASSERT_TRUE(titles);
     EXPECT_THAT(*titles, ElementsAre("b", "a"));
+    EXPECT_TRUE(told) << "the end of the read not told";
     EXPECT_FALSE(ahead.take(folder.path())) << "the same titles handed over twice";
 
     TempFolder other;
@@ -142,6 +146,7 @@ TEST(TitleReadAhead, leavesAFailedReadToTheCaller) {
     fs::create_directory(notAFile / "vantorwick.dat");
     for (const TempFolder* folder : {&missing, &notAFile}) {
         TitleReadAhead ahead(folder->path());
+        EXPECT_EQ(ahead.expectedTitles(), 0u);
         EXPECT_FALSE(ahead.take(folder->path()));
     }
 }
