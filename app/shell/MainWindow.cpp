@@ -444,7 +444,6 @@ void MainWindow::wireControls() {
     connect(Paste_Button, &QPushButton::clicked, this, onNotes(&QTextEdit::paste));
     connect(Undo_Button, &QPushButton::clicked, this, onNotes(&QTextEdit::undo));
     connect(Select_All_Button, &QPushButton::clicked, this, onNotes(&QTextEdit::selectAll));
-
 }
 
 void MainWindow::initialise() {

@@ -122,14 +122,12 @@ void MainWindow::rebuildMasterList() {
     // large register's are not waited for.
     std::unique_ptr<store::TitleReadAhead> ahead = std::move(titlesAhead_);
     pendingTitles_.reset();  // this read supersedes them
-    if (ahead && ahead->started() &&
-        ahead->expectedTitles() >= fillMasterListOnArrivalFrom) {
+    if (ahead && ahead->started() && ahead->expectedTitles() >= fillMasterListOnArrivalFrom) {
         pendingTitles_ = std::move(ahead);
         return;
     }
     // The list shows the titles as read; each is converted when it is drawn.
-    std::optional<store::TitleList> early =
-        ahead ? ahead->take(workingFolder_) : std::nullopt;
+    std::optional<store::TitleList> early = ahead ? ahead->take(workingFolder_) : std::nullopt;
     listoffiles1->setRegisterTitles(early ? std::move(*early) : reg.readAllTitles());
 }
 

@@ -73,8 +73,8 @@ void MainWindow::createReminderCommands() {
 
 ReasonForAmendmentDialog& MainWindow::reasonForAmendmentForm() {
     if (!reasonDialog_) {
-        reasonDialog_ = std::make_unique<ReasonForAmendmentDialog>(
-            ReasonDialogSettings::mainProgram(
+        reasonDialog_ =
+            std::make_unique<ReasonForAmendmentDialog>(ReasonDialogSettings::mainProgram(
                 [this] { return Clients_Name_Edit1->text(); },
                 [this] { return Clients_Ref_Edit1->text(); },
                 [this] { return filetitleedit1->text(); }, [this] { return windowsUserName_; },
@@ -90,10 +90,10 @@ ReasonForAmendmentDialog& MainWindow::reasonForAmendmentForm() {
 
 AmendmentLogViewer& MainWindow::viewAmendmentsForm() {
     if (!logViewer_) {
-        logViewer_ = std::make_unique<AmendmentLogViewer>(AmendmentViewerSource{
-            [this] { return filetitleedit1->text(); },
-            [this] { return Clients_Name_Edit1->text(); }, [this] { return workingFolder_; },
-            browserProgram_});
+        logViewer_ = std::make_unique<AmendmentLogViewer>(
+            AmendmentViewerSource{[this] { return filetitleedit1->text(); },
+                                  [this] { return Clients_Name_Edit1->text(); },
+                                  [this] { return workingFolder_; }, browserProgram_});
     }
     return *logViewer_;
 }

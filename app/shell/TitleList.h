@@ -12,8 +12,8 @@
 // the highlight stays on the entry pressed on, which is the record shown.
 
 #include <QAbstractListModel>
-#include <QTableView>
 #include <QStringList>
+#include <QTableView>
 
 #include "store/CaseRegister.h"
 

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
-#include <atomic>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include "StoreTestSupport.h"
 #include "store/CaseRegister.h"
