@@ -148,24 +148,30 @@ void enter(const fs::path& folder) {
     qputenv("VANTORWICK_R", QByteArray::fromStdString(folder.string()));
 }
 
+// Until the window's master list holds `expected` titles and has been drawn
+// with them: a large register's titles arrive after the window's first paint.
+bool masterListFilled(const app::MainWindow& form, qsizetype expected) {
+    const auto* master = form.findChild<app::TitleList*>(QStringLiteral("listoffiles1"));
+    QApplication::processEvents();
+    QDeadlineTimer enough(10000);
+    while (master->count() != expected && !enough.hasExpired()) {
+        // Asleep until the titles' arrival is told (the clock wakes it each second).
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QApplication::processEvents();
+    }
+    return master->count() == expected;
+}
+
 // The window created and shown until its master list holds every title and
-// has been drawn with them (a large register's titles arrive after the
-// window's first paint).
+// has been drawn with them.
 Span shownWindowMs(const app::GateState& gate, qsizetype expectedTitles,
                    benchmark::State& state) {
     const Mark start;
     app::MainWindow form(gate, app::AccessLevel::Unrestricted);
     form.show();
-    QApplication::processEvents();
-    const auto* master = form.findChild<app::TitleList*>(QStringLiteral("listoffiles1"));
-    QDeadlineTimer enough(10000);
-    while (master->count() != expectedTitles && !enough.hasExpired()) {
-        // Asleep until the titles' arrival is told (the clock wakes it each second).
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        QApplication::processEvents();
-    }
+    const bool filled = masterListFilled(form, expectedTitles);
     const Span spent = msSince(start);
-    if (master->count() != expectedTitles) {
+    if (!filled) {
         state.SkipWithError("master list incomplete");
     }
     return spent;
@@ -208,7 +214,9 @@ void BM_AllRecordsView(benchmark::State& state) {
     const BenchGate gate;
     app::MainWindow form(gate, app::AccessLevel::Unrestricted);
     form.show();
-    QApplication::processEvents();
+    if (!masterListFilled(form, state.range(0))) {
+        state.SkipWithError("master list incomplete");
+    }
     auto* allRecords = form.findChild<QAction*>(QStringLiteral("AllRecords1"));
     auto* master = form.findChild<app::TitleList*>(QStringLiteral("listoffiles1"));
     Totals totals;
@@ -236,6 +244,11 @@ void BM_FilteredView(benchmark::State& state) {
     auto* name = form.findChild<QLineEdit*>(QStringLiteral("Clients_Name_Edit1"));
     auto* ref = form.findChild<QLineEdit*>(QStringLiteral("Clients_Ref_Edit1"));
     auto* openView = form.findChild<QAction*>(QStringLiteral("Openrecords1"));
+    // Once before measuring: the view's list is made when it is first shown.
+    name->setText(QStringLiteral("Client 7"));
+    ref->setText(QStringLiteral("REF7"));
+    openView->trigger();
+    QApplication::processEvents();
     auto* list = form.findChild<app::TitleList*>(QStringLiteral("listofopenfiles1"));
     Totals totals;
     for (auto _ : state) {
@@ -257,7 +270,9 @@ void BM_LoadRecordWith100KbNotes(benchmark::State& state) {
     const BenchGate gate;
     app::MainWindow form(gate, app::AccessLevel::Unrestricted);
     form.show();
-    QApplication::processEvents();
+    if (!masterListFilled(form, state.range(0))) {
+        state.SkipWithError("master list incomplete");
+    }
     auto* master = form.findChild<app::TitleList*>(QStringLiteral("listoffiles1"));
     Totals totals;
     int row = 0;
