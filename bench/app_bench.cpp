@@ -2,8 +2,9 @@
 // master list also at 400,000, to show how it grows), each measured beside
 // the store's read of all titles in the same run:
 //   the shown master list: the window created and shown on the register
-//       (start-up reads every title into the master list), and the same
-//       window on an empty register for its fixed cost;
+//       until its master list holds every title and is drawn (start-up reads
+//       every title into the master list), and the same window on an empty
+//       register for its fixed cost;
 //   the master list shown again by "All Records (In creation order)": the
 //       register read, the list model filled and the list drawn;
 //   one filtered view: one client's open records;
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QTest>
 #include <QTextDocument>
@@ -146,15 +148,30 @@ void enter(const fs::path& folder) {
     qputenv("VANTORWICK_R", QByteArray::fromStdString(folder.string()));
 }
 
-// The window created and shown until its first paint has been drawn.
+// Until the window's master list holds `expected` titles and has been drawn
+// with them: a large register's titles arrive after the window's first paint.
+bool masterListFilled(const app::MainWindow& form, qsizetype expected) {
+    const auto* master = form.findChild<app::TitleList*>(QStringLiteral("listoffiles1"));
+    QApplication::processEvents();
+    QDeadlineTimer enough(10000);
+    while (master->count() != expected && !enough.hasExpired()) {
+        // Asleep until the titles' arrival is told (the clock wakes it each second).
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QApplication::processEvents();
+    }
+    return master->count() == expected;
+}
+
+// The window created and shown until its master list holds every title and
+// has been drawn with them.
 Span shownWindowMs(const app::GateState& gate, qsizetype expectedTitles,
                    benchmark::State& state) {
     const Mark start;
     app::MainWindow form(gate, app::AccessLevel::Unrestricted);
     form.show();
-    QApplication::processEvents();
+    const bool filled = masterListFilled(form, expectedTitles);
     const Span spent = msSince(start);
-    if (form.masterTitles().size() != expectedTitles) {
+    if (!filled) {
         state.SkipWithError("master list incomplete");
     }
     return spent;
@@ -197,7 +214,9 @@ void BM_AllRecordsView(benchmark::State& state) {
     const BenchGate gate;
     app::MainWindow form(gate, app::AccessLevel::Unrestricted);
     form.show();
-    QApplication::processEvents();
+    if (!masterListFilled(form, state.range(0))) {
+        state.SkipWithError("master list incomplete");
+    }
     auto* allRecords = form.findChild<QAction*>(QStringLiteral("AllRecords1"));
     auto* master = form.findChild<app::TitleList*>(QStringLiteral("listoffiles1"));
     Totals totals;
@@ -225,6 +244,11 @@ void BM_FilteredView(benchmark::State& state) {
     auto* name = form.findChild<QLineEdit*>(QStringLiteral("Clients_Name_Edit1"));
     auto* ref = form.findChild<QLineEdit*>(QStringLiteral("Clients_Ref_Edit1"));
     auto* openView = form.findChild<QAction*>(QStringLiteral("Openrecords1"));
+    // Once before measuring: the view's list is made when it is first shown.
+    name->setText(QStringLiteral("Client 7"));
+    ref->setText(QStringLiteral("REF7"));
+    openView->trigger();
+    QApplication::processEvents();
     auto* list = form.findChild<app::TitleList*>(QStringLiteral("listofopenfiles1"));
     Totals totals;
     for (auto _ : state) {
@@ -246,7 +270,9 @@ void BM_LoadRecordWith100KbNotes(benchmark::State& state) {
     const BenchGate gate;
     app::MainWindow form(gate, app::AccessLevel::Unrestricted);
     form.show();
-    QApplication::processEvents();
+    if (!masterListFilled(form, state.range(0))) {
+        state.SkipWithError("master list incomplete");
+    }
     auto* master = form.findChild<app::TitleList*>(QStringLiteral("listoffiles1"));
     Totals totals;
     int row = 0;

@@ -278,4 +278,8 @@ void setFileSystem(FileSystem* replacement) {
     current = replacement;
 }
 
+bool systemFileSystemInUse() {
+    return current == nullptr;
+}
+
 }  // namespace vantor::store

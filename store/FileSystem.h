@@ -103,5 +103,7 @@ void requireFolder(const fs::path& folder);
 FileSystem& fileSystem();
 // Sets the file system (not owned); nullptr restores the POSIX one.
 void setFileSystem(FileSystem* replacement);
+// Whether the POSIX file system is in use, no test's stand-in.
+bool systemFileSystemInUse();
 
 }  // namespace vantor::store

@@ -1,10 +1,12 @@
 #pragma once
 // Every window of every program, built on one test drive: the main program's
-// windows as it creates them at start plus those it opens on demand, the
+// windows, those it creates at start and those it opens on demand, the
 // case-notes editor with its small windows, the viewer and the read-aloud
 // window. Each is shown on its own by the tests that walk them.
 
+#include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTest>
@@ -62,6 +64,20 @@ public:
 
         app_ = std::make_unique<app::AppWindows>(
             app::AccessLevel::Unrestricted, folder, [] {}, std::make_unique<CapsLockOff>());
+        // The main window's amendment and reminder windows, made on first use.
+        app::MainWindow& main = app_->mainWindow();
+        main.reasonForAmendmentForm();
+        main.viewAmendmentsForm();
+        main.addReminderForm();
+        main.rescheduleForm();
+        // Its lists, each made when its view is first shown.
+        main.findChild<QLineEdit*>("Clients_Name_Edit1")->setText("Smith");
+        main.findChild<QLineEdit*>("Clients_Ref_Edit1")->setText("R1");
+        for (const app::ViewInfo& view : app::viewTable()) {
+            if (view.kind != app::ViewKind::Separator)
+                main.findChild<QAction*>(QLatin1String(view.entryName))->trigger();
+        }
+        main.findChild<QAction*>("AllRecords1")->trigger();
         aboutBox_ = std::make_unique<app::AboutBox>(folder, QString());
         disclaimer_ = std::make_unique<app::KeywordSearchDisclaimer>(QString());
         keywordSearch_ = std::make_unique<app::KeywordSearchWindow>(folder);

@@ -72,9 +72,10 @@ std::optional<QStringList> reminderDescriptions(int view, const std::filesystem:
     return descriptions;
 }
 
-ReminderCommands::ReminderCommands(MainWindowAccess& main, AddReminderDialog& addForm,
-                                   RescheduleReminderDialog& rescheduleForm)
-    : main_(main), addForm_(addForm), rescheduleForm_(rescheduleForm) {}
+ReminderCommands::ReminderCommands(MainWindowAccess& main,
+                                   std::function<AddReminderDialog&()> addForm,
+                                   std::function<RescheduleReminderDialog&()> rescheduleForm)
+    : main_(main), addForm_(std::move(addForm)), rescheduleForm_(std::move(rescheduleForm)) {}
 
 void ReminderCommands::showView(int view) {
     if (!reminderFilter(view))
@@ -130,7 +131,7 @@ void ReminderCommands::rescheduleFromList() {
         main_.recheckCurrentView();
         return;
     }
-    showForm(rescheduleForm_);
+    showForm(rescheduleForm_());
 }
 
 void ReminderCommands::addOrModifyReminder() {
@@ -153,10 +154,10 @@ void ReminderCommands::addOrModifyReminder() {
              richtext::Icon::None,
              {}});
         if (answer == richtext::Answer::Yes)
-            showForm(rescheduleForm_);
+            showForm(rescheduleForm_());
         return;
     }
-    showForm(addForm_);
+    showForm(addForm_());
 }
 
 }  // namespace vantor::app

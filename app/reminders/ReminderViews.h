@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "platform/Clock.h"
@@ -35,8 +36,9 @@ QString recordGoneMessage(const QString& title);
 
 class ReminderCommands {
 public:
-    ReminderCommands(MainWindowAccess& main, AddReminderDialog& addForm,
-                     RescheduleReminderDialog& rescheduleForm);
+    // The two forms are asked for when a command shows one.
+    ReminderCommands(MainWindowAccess& main, std::function<AddReminderDialog&()> addForm,
+                     std::function<RescheduleReminderDialog&()> rescheduleForm);
 
     // The heading menu's entries 11, 12, 14 and 15.
     void showView(int view);
@@ -50,8 +52,8 @@ public:
 
 private:
     MainWindowAccess& main_;
-    AddReminderDialog& addForm_;
-    RescheduleReminderDialog& rescheduleForm_;
+    std::function<AddReminderDialog&()> addForm_;
+    std::function<RescheduleReminderDialog&()> rescheduleForm_;
 };
 
 }  // namespace vantor::app

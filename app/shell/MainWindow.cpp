@@ -18,7 +18,6 @@
 
 #include "app/amendments/AmendmentLogViewer.h"
 #include "app/amendments/ReasonForAmendmentDialog.h"
-#include "app/printing/RecordSummary.h"
 #include "app/reminders/MainWindowAccess.h"
 #include "app/reminders/ReminderDialogs.h"
 #include "app/reminders/ReminderViews.h"
@@ -39,6 +38,7 @@
 #include "richtext/SpellingSupport.h"
 #include "store/AmendmentLog.h"
 #include "store/CaseRegister.h"
+#include "store/TitleReadAhead.h"
 #include "store/WorkingFiles.h"
 
 namespace vantor::app {
@@ -105,6 +105,16 @@ void setComboText(QComboBox* combo, const QString& text) {
 
 MainWindow::MainWindow(const GateState& gate, AccessLevel level, QWidget* parent)
     : QWidget(parent), gate_(gate), state_(level), endProgram_(quitEventLoop) {
+    // The register is read on a worker thread while the widgets are made.
+    std::error_code noFolder;
+    if (const fs::path folder = fs::current_path(noFolder); !noFolder) {
+        titlesAhead_ = std::make_unique<store::TitleReadAhead>(folder, [this] {
+            QMetaObject::invokeMethod(
+                this,
+                [this] { richtext::runReportingErrors([this] { fillMasterListFromReadAhead(); }); },
+                Qt::QueuedConnection);
+        });
+    }
     setObjectName(QStringLiteral("Form2"));
     showNoFurtherSearchResults = [] {
         prompts().ask(Message{QStringLiteral("Vantorwick Has Finished Searching This Record !!!!"),
@@ -115,10 +125,14 @@ MainWindow::MainWindow(const GateState& gate, AccessLevel level, QWidget* parent
     };
     buildLayout();
     buildMenus();
+    wireList(listoffiles1, *viewAt(kAllRecordsView));
     // A file that cannot be read stops the set-up where it failed; the
     // window is still there, as the program starts before the gate is shown.
     richtext::runReportingErrors([this] { initialise(); });
-    createAmendmentAndReminderWindows();
+    // Titles not taken (no register, or a set-up that stopped) are stale for
+    // any later read.
+    titlesAhead_.reset();
+    createReminderCommands();
 }
 
 void MainWindow::buildLayout() {
@@ -349,23 +363,8 @@ void MainWindow::buildListArea() {
     Label7->setStyleSheet(QStringLiteral("color: red;"));
     Label7->move(kListLeft, 86);
 
-    for (const ViewInfo& view : viewTable()) {
-        if (view.kind == ViewKind::Separator) {
-            continue;
-        }
-        auto* list =
-            new TitleList(QLatin1String(view.listName), view.kind == ViewKind::Filtered, this);
-        list->setGeometry(kListLeft, 112, kListWidth, 473);
-        list->setAccessibleName(viewCaption(view.position, QString()).remove(QLatin1Char('&')));
-        if (view.position == 12 || view.position == 15) {
-            list->setStyleSheet(QStringLiteral("color: red;"));
-        } else if (view.kind == ViewKind::Reminders) {
-            list->setStyleSheet(QStringLiteral("color: blue;"));
-        }
-        list->setContextMenuPolicy(Qt::CustomContextMenu);
-        listsByView_[static_cast<std::size_t>(view.position)] = list;
-    }
-    listoffiles1 = listsByView_[kAllRecordsView];
+    // The master list now; the others when their view is first shown.
+    listoffiles1 = makeList(*viewAt(kAllRecordsView));
 
     Amendment_Log_Button1 = makeButton(this, "Amendment_Log_Button1",
                                        QStringLiteral("Amendment Logs"), {kListLeft, 600, 140, 28});
@@ -383,9 +382,9 @@ void MainWindow::buildHiddenHelpers() {
     Remove_Formatting_RichEdit2 = new richtext::NotesEdit(this);
     Remove_Formatting_RichEdit2->setObjectName(QStringLiteral("Remove_Formatting_RichEdit2"));
     Remove_Formatting_RichEdit2->hide();
+    // The product's picture, drawn when a printed summary first needs it.
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(QPixmap::fromImage(productLogo()));
     Image1->hide();
 
     Timer1 = new QTimer(this);
@@ -445,22 +444,6 @@ void MainWindow::wireControls() {
     connect(Paste_Button, &QPushButton::clicked, this, onNotes(&QTextEdit::paste));
     connect(Undo_Button, &QPushButton::clicked, this, onNotes(&QTextEdit::undo));
     connect(Select_All_Button, &QPushButton::clicked, this, onNotes(&QTextEdit::selectAll));
-
-    for (const ViewInfo& view : viewTable()) {
-        TitleList* list = listsByView_[static_cast<std::size_t>(view.position)];
-        if (list == nullptr) {
-            continue;
-        }
-        if (view.kind == ViewKind::Reminders) {
-            connect(list, &TitleList::entrySelected, this,
-                    reportingErrors([this, list] { loadReminderRecord(list); }));
-        } else {
-            connect(list, &TitleList::entrySelected, this,
-                    reportingErrors([this, list] { loadSelectedRecord(list); }));
-        }
-        connect(list, &TitleList::entryOpened, this,
-                reportingErrors(this, &MainWindow::openSelectedDocument));
-    }
 }
 
 void MainWindow::initialise() {
@@ -593,6 +576,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool MainWindow::bringReasonForward() {
+    // A dialog not yet made waits for nothing.
     if (!reasonDialog_ || !reasonDialog_->isVisible())
         return false;
     reasonDialog_->showNormal();
@@ -787,8 +771,8 @@ void MainWindow::emptyBoxesButClient() {
     filecasenotes_with_spelling->document()->setModified(false);
 }
 
-QStringList MainWindow::masterTitles() const {
-    return listoffiles1->titles();
+QStringList MainWindow::masterTitles() {
+    return masterList()->titles();
 }
 
 }  // namespace vantor::app

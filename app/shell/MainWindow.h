@@ -42,6 +42,10 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 
+namespace vantor::store {
+class TitleReadAhead;
+}  // namespace vantor::store
+
 namespace vantor::richtext {
 class AsyncSpeaker;
 class NotesEdit;
@@ -88,7 +92,11 @@ public:
     QString warningBeepSetting() const { return beepSetting_; }
     bool autoRescheduleOnClick() const { return viewRemindersMarker_; }
     // The master list: entry i is the title of record i.
-    QStringList masterTitles() const;
+    QStringList masterTitles();
+    // From this many records on, the window does not wait for the register's
+    // titles at start: it shows, and the master list is filled as they
+    // arrive (or when a command needs it first). Tests lower it.
+    static inline std::size_t fillMasterListOnArrivalFrom = 20000;
     richtext::NotesEdit* notes() const { return filecasenotes_with_spelling; }
 
     // Runs each time the window becomes the program's active window.
@@ -104,11 +112,12 @@ public:
     // at the end of a notes search.
     std::function<void()> showReasonForAmendment;
 
-    // The amendment and reminder windows, created with this one.
-    ReasonForAmendmentDialog& reasonForAmendmentForm() const { return *reasonDialog_; }
-    AmendmentLogViewer& viewAmendmentsForm() const { return *logViewer_; }
-    AddReminderDialog& addReminderForm() const { return *addReminderDialog_; }
-    RescheduleReminderDialog& rescheduleForm() const { return *rescheduleDialog_; }
+    // The amendment and reminder windows, each made when first used; every
+    // use goes through these.
+    ReasonForAmendmentDialog& reasonForAmendmentForm();
+    AmendmentLogViewer& viewAmendmentsForm();
+    AddReminderDialog& addReminderForm();
+    RescheduleReminderDialog& rescheduleForm();
     std::function<void()> showNoFurtherSearchResults;
     // Opens the client details window for the client name shown here.
     std::function<void(const QString& clientName)> showClientDetails;
@@ -156,6 +165,8 @@ private:
     static std::span<const MenuEntry> menuEntries();
     void buildMenus();
     void wirePopupMenus();
+    // Right-click on `control` opens `menu` at the pointer over `placedOn`.
+    void opensMenu(QWidget* control, QMenu* menu, QWidget* placedOn);
     // A record box's Cut, Copy or Paste, on the box whose menu is open.
     void onMenuBox(const std::function<void(QLineEdit*)>& command);
     void initialise();
@@ -200,6 +211,12 @@ private:
     void showList(TitleList* list);
     void showMasterListHeaders();
     void rebuildMasterList();
+    // The master list with the register's titles in it: titles still being
+    // read at start are awaited first.
+    TitleList* masterList();
+    // Fills the master list with the titles read at start, when they were
+    // left to arrive; a read that failed is made again here and reports.
+    void fillMasterListFromReadAhead();
     void loadSelectedRecord(TitleList* list);
     void openSelectedDocument();
     // The lists' pop-up entries of later windows.
@@ -211,7 +228,12 @@ private:
     void createHtmlFile();
     void createMainMenu();
     void rescheduleFromList();
-    TitleList* listOfView(int position) const;
+    // The list of view `position`, made when first asked for; nullptr for a
+    // position without a list.
+    TitleList* listOfView(int position);
+    // A view's list; and its entries and pop-up menu wired.
+    TitleList* makeList(const ViewInfo& view);
+    void wireList(TitleList* list, const ViewInfo& view);
 
     // MainWindowCommands.cpp
     void newRecord();
@@ -272,6 +294,11 @@ private:
     richtext::AsyncSpeaker* selectionSpeaker_ = nullptr;  // made when first used
 
     const GateState& gate_;
+    // The master list's first titles, read while the window is built; gone
+    // once the constructor has run, or moved to pendingTitles_ when the list
+    // is filled as they arrive.
+    std::unique_ptr<store::TitleReadAhead> titlesAhead_;
+    std::unique_ptr<store::TitleReadAhead> pendingTitles_;
     // The record shown, the view and what the commands may do.
     MainWindowState state_;
     std::filesystem::path workingFolder_;
@@ -339,7 +366,8 @@ private:
     QLabel* Image1;
     QTimer* Timer1;
 
-    // The nine record lists and the four reminder lists, by view position.
+    // The nine record lists and the four reminder lists, by view position:
+    // the master list from the start, each other one once its view is shown.
     TitleList* listoffiles1;
     std::array<TitleList*, 16> listsByView_{};
 
@@ -355,10 +383,10 @@ private:
     std::array<QAction*, 3> editorEntries_{};
     QLineEdit* boxMenuTarget_ = nullptr;  // the box whose pop-up menu is open
 
-    // MainWindowReminders.cpp: the amendment and reminder windows, destroyed
-    // before the controls they read.
+    // MainWindowReminders.cpp: the amendment and reminder windows, made on
+    // first use and destroyed before the controls they read.
     class ReminderAccess;
-    void createAmendmentAndReminderWindows();
+    void createReminderCommands();
     void loadReminderRecord(TitleList* list);
     std::unique_ptr<MainWindowAccess> reminderAccess_;
     std::unique_ptr<ReasonForAmendmentDialog> reasonDialog_;

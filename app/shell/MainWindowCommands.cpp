@@ -209,7 +209,7 @@ void MainWindow::modifyRecord() {
 
     if (plan.titleChanged) {
         const QString newTitle = richtext::fromAnsi(record->title);
-        listoffiles1->replaceTitle(state_.recordNumber(), newTitle);
+        masterList()->replaceTitle(state_.recordNumber(), newTitle);
         for (std::size_t position = 0; position < listsByView_.size(); ++position) {
             TitleList* list = listsByView_[position];
             if (list != nullptr && list != listoffiles1 && list->isVisible()) {
@@ -239,7 +239,7 @@ void MainWindow::deleteRecord() {
         prompts().inform(*refusal);
         return;
     }
-    const int selectedMaster = listoffiles1->selectedRow();
+    const int selectedMaster = masterList()->selectedRow();
     setDeleted(boxes, stampNow());
     if (!boxesAsRecord(boxes)) {
         return;

@@ -168,8 +168,9 @@ void MainWindow::writeBackAfterExternalEdit() {
     filecasenotes_with_spelling->document()->setModified(false);
     if (store::markerExists(workingFolder_, store::kLogAmendments)) {
         // Shown as it was left: the reason typed last time is kept.
-        reasonDialog_->show();
-        reasonDialog_->activateWindow();
+        ReasonForAmendmentDialog& reason = reasonForAmendmentForm();
+        reason.show();
+        reason.activateWindow();
     }
 }
 

@@ -14,20 +14,59 @@
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
 #include "richtext/Ansi.h"
+#include "richtext/ErrorHandler.h"
 #include "richtext/NotesEdit.h"
 #include "richtext/Prompts.h"
 #include "store/CaseRegister.h"
+#include "store/TitleReadAhead.h"
 
 namespace vantor::app {
 
 namespace fs = std::filesystem;
 using richtext::prompts;
 
-TitleList* MainWindow::listOfView(int position) const {
-    if (position < 0 || position >= static_cast<int>(listsByView_.size())) {
+TitleList* MainWindow::listOfView(int position) {
+    const ViewInfo* view = viewAt(position);
+    if (view == nullptr || view->kind == ViewKind::Separator) {
         return nullptr;
     }
-    return listsByView_[static_cast<std::size_t>(position)];
+    TitleList*& list = listsByView_[static_cast<std::size_t>(position)];
+    if (list == nullptr) {
+        list = makeList(*view);
+        list->hide();  // until showList() shows it
+        wireList(list, *view);
+        // In the focus chain where the master list is: only one is shown.
+        setTabOrder(listoffiles1, list);
+    }
+    return list;
+}
+
+TitleList* MainWindow::makeList(const ViewInfo& view) {
+    auto* list = new TitleList(QLatin1String(view.listName), view.kind == ViewKind::Filtered, this);
+    list->setGeometry(kListLeft, 112, kListWidth, 473);
+    list->setAccessibleName(viewCaption(view.position, QString()).remove(QLatin1Char('&')));
+    if (view.position == 12 || view.position == 15) {
+        list->setStyleSheet(QStringLiteral("color: red;"));
+    } else if (view.kind == ViewKind::Reminders) {
+        list->setStyleSheet(QStringLiteral("color: blue;"));
+    }
+    listsByView_[static_cast<std::size_t>(view.position)] = list;
+    return list;
+}
+
+void MainWindow::wireList(TitleList* list, const ViewInfo& view) {
+    using richtext::reportingErrors;
+    if (view.kind == ViewKind::Reminders) {
+        connect(list, &TitleList::entrySelected, this,
+                reportingErrors([this, list] { loadReminderRecord(list); }));
+        opensMenu(list, Re_Schedule_Popup1, list->viewport());
+    } else {
+        connect(list, &TitleList::entrySelected, this,
+                reportingErrors([this, list] { loadSelectedRecord(list); }));
+        opensMenu(list, Add_Reminder_Popup1, list->viewport());
+    }
+    connect(list, &TitleList::entryOpened, this,
+            reportingErrors(this, &MainWindow::openSelectedDocument));
 }
 
 void MainWindow::checkViewEntry(int position) {
@@ -79,8 +118,35 @@ void MainWindow::rebuildMasterList() {
     enterWorkingFolder();
     const store::CaseRegister reg(workingFolder_);
     reg.ensureExists();
+    // Titles read while the window was built serve its first fill only; a
+    // large register's are not waited for.
+    std::unique_ptr<store::TitleReadAhead> ahead = std::move(titlesAhead_);
+    pendingTitles_.reset();  // this read supersedes them
+    if (ahead && ahead->started() && ahead->expectedTitles() >= fillMasterListOnArrivalFrom) {
+        pendingTitles_ = std::move(ahead);
+        return;
+    }
     // The list shows the titles as read; each is converted when it is drawn.
-    listoffiles1->setRegisterTitles(reg.readAllTitles());
+    std::optional<store::TitleList> early = ahead ? ahead->take(workingFolder_) : std::nullopt;
+    listoffiles1->setRegisterTitles(early ? std::move(*early) : reg.readAllTitles());
+}
+
+TitleList* MainWindow::masterList() {
+    fillMasterListFromReadAhead();
+    return listoffiles1;
+}
+
+void MainWindow::fillMasterListFromReadAhead() {
+    if (!pendingTitles_) {
+        return;
+    }
+    const std::unique_ptr<store::TitleReadAhead> pending = std::move(pendingTitles_);
+    std::optional<store::TitleList> titles = pending->take(workingFolder_);
+    if (!titles) {
+        enterWorkingFolder();
+        titles = store::CaseRegister(workingFolder_).readAllTitles();
+    }
+    listoffiles1->setRegisterTitles(std::move(*titles));
 }
 
 void MainWindow::showAllRecords() {
@@ -164,7 +230,7 @@ void MainWindow::loadSelectedRecord(TitleList* list) {
     enterWorkingFolder();
     const store::CaseRegister reg(workingFolder_);
     const QString title = list->selectedTitle();
-    const int recordNumber = listoffiles1->rowOfTitle(title);
+    const int recordNumber = masterList()->rowOfTitle(title);
     if (recordNumber < 0) {
         // Another program has changed the register since the master list was
         // read: the entry names no record. The boxes keep what they show.

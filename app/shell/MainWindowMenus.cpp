@@ -159,32 +159,26 @@ void MainWindow::onMenuBox(const std::function<void(QLineEdit*)>& command) {
     }
 }
 
+void MainWindow::opensMenu(QWidget* control, QMenu* menu, QWidget* placedOn) {
+    control->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(control, &QWidget::customContextMenuRequested, this,
+            [control, menu, placedOn, this](const QPoint& at) {
+                if (auto* box = qobject_cast<QLineEdit*>(control)) {
+                    boxMenuTarget_ = box;
+                }
+                menu->exec(placedOn->mapToGlobal(at));
+            });
+}
+
 void MainWindow::wirePopupMenus() {
-    const auto opens = [this](QWidget* control, QMenu* menu, QWidget* placedOn) {
-        control->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(control, &QWidget::customContextMenuRequested, this,
-                [control, menu, placedOn, this](const QPoint& at) {
-                    if (auto* box = qobject_cast<QLineEdit*>(control)) {
-                        boxMenuTarget_ = box;
-                    }
-                    menu->exec(placedOn->mapToGlobal(at));
-                });
-    };
     for (QLineEdit* box : {Clients_Name_Edit1, Clients_Ref_Edit1}) {
-        opens(box, Client_lookup_popupmenu1, box);
+        opensMenu(box, Client_lookup_popupmenu1, box);
     }
     for (QLineEdit* box : {filetitleedit1, filenameedit1, Filepathedit1}) {
-        opens(box, Copy_And_Paste_Only, box);
+        opensMenu(box, Copy_And_Paste_Only, box);
     }
-    opens(Label3, Open_Closed_all_PopupMenu1, Label3);
-    for (const ViewInfo& view : viewTable()) {
-        if (TitleList* list = listsByView_[static_cast<std::size_t>(view.position)]) {
-            QMenu* menu =
-                view.kind == ViewKind::Reminders ? Re_Schedule_Popup1 : Add_Reminder_Popup1;
-            opens(list, menu, list->viewport());
-        }
-    }
-    opens(EditWord1, Edit_Using_Text_Editor_PopupMenu1, EditWord1);
+    opensMenu(Label3, Open_Closed_all_PopupMenu1, Label3);
+    opensMenu(EditWord1, Edit_Using_Text_Editor_PopupMenu1, EditWord1);
 
     filecasenotes_with_spelling->addMenuExtender(
         [this](QMenu& menu, const QPoint& at) { buildNotesMenu(menu, at); });

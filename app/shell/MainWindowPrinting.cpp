@@ -33,6 +33,8 @@ void MainWindow::printRecordSummary() {
         windowsUserName_, QString::fromStdString(platform::shortDate(moment)),
         QString::fromStdString(platform::longTime(moment)), Clients_Name_Edit1->text(),
         Clients_Ref_Edit1->text(), filetitleedit1->text(), filenameedit1->text());
+    if (Image1->pixmap().isNull())
+        Image1->setPixmap(QPixmap::fromImage(productLogo()));
     header.logo = Image1->pixmap().toImage();
     if (!printSummary(printer, header, displayLines(*filecasenotes_with_spelling->document()))) {
         prompts().ask({QStringLiteral("The summary of \"%1\" could not be printed: the printer "

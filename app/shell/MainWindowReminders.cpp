@@ -17,6 +17,7 @@
 #include "app/side/KeywordSearchWindow.h"
 #include "app/side/SideWindows.h"
 #include "richtext/NotesEdit.h"
+#include "store/TitleReadAhead.h"
 
 namespace vantor::app {
 
@@ -57,29 +58,56 @@ private:
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::createAmendmentAndReminderWindows() {
+void MainWindow::createReminderCommands() {
     reminderAccess_ = std::make_unique<ReminderAccess>(*this);
-    reasonDialog_ = std::make_unique<ReasonForAmendmentDialog>(ReasonDialogSettings::mainProgram(
-        [this] { return Clients_Name_Edit1->text(); }, [this] { return Clients_Ref_Edit1->text(); },
-        [this] { return filetitleedit1->text(); }, [this] { return windowsUserName_; },
-        [this] { return workingFolder_; },
-        [this] {
-            QTextCursor start = filecasenotes_with_spelling->textCursor();
-            start.movePosition(QTextCursor::Start);
-            filecasenotes_with_spelling->setTextCursor(start);
-        }));
-    logViewer_ = std::make_unique<AmendmentLogViewer>(AmendmentViewerSource{
-        [this] { return filetitleedit1->text(); }, [this] { return Clients_Name_Edit1->text(); },
-        [this] { return workingFolder_; }, browserProgram_});
-    addReminderDialog_ = std::make_unique<AddReminderDialog>(*reminderAccess_);
-    rescheduleDialog_ = std::make_unique<RescheduleReminderDialog>(*reminderAccess_);
-    reminders_ = std::make_unique<ReminderCommands>(*reminderAccess_, *addReminderDialog_,
-                                                    *rescheduleDialog_);
+    reminders_ = std::make_unique<ReminderCommands>(
+        *reminderAccess_, [this]() -> AddReminderDialog& { return addReminderForm(); },
+        [this]() -> RescheduleReminderDialog& { return rescheduleForm(); });
     showReasonForAmendment = [this] {
-        reasonDialog_->clearReason();
-        reasonDialog_->show();
-        reasonDialog_->activateWindow();
+        ReasonForAmendmentDialog& reason = reasonForAmendmentForm();
+        reason.clearReason();
+        reason.show();
+        reason.activateWindow();
     };
+}
+
+ReasonForAmendmentDialog& MainWindow::reasonForAmendmentForm() {
+    if (!reasonDialog_) {
+        reasonDialog_ =
+            std::make_unique<ReasonForAmendmentDialog>(ReasonDialogSettings::mainProgram(
+                [this] { return Clients_Name_Edit1->text(); },
+                [this] { return Clients_Ref_Edit1->text(); },
+                [this] { return filetitleedit1->text(); }, [this] { return windowsUserName_; },
+                [this] { return workingFolder_; },
+                [this] {
+                    QTextCursor start = filecasenotes_with_spelling->textCursor();
+                    start.movePosition(QTextCursor::Start);
+                    filecasenotes_with_spelling->setTextCursor(start);
+                }));
+    }
+    return *reasonDialog_;
+}
+
+AmendmentLogViewer& MainWindow::viewAmendmentsForm() {
+    if (!logViewer_) {
+        logViewer_ = std::make_unique<AmendmentLogViewer>(
+            AmendmentViewerSource{[this] { return filetitleedit1->text(); },
+                                  [this] { return Clients_Name_Edit1->text(); },
+                                  [this] { return workingFolder_; }, browserProgram_});
+    }
+    return *logViewer_;
+}
+
+AddReminderDialog& MainWindow::addReminderForm() {
+    if (!addReminderDialog_)
+        addReminderDialog_ = std::make_unique<AddReminderDialog>(*reminderAccess_);
+    return *addReminderDialog_;
+}
+
+RescheduleReminderDialog& MainWindow::rescheduleForm() {
+    if (!rescheduleDialog_)
+        rescheduleDialog_ = std::make_unique<RescheduleReminderDialog>(*reminderAccess_);
+    return *rescheduleDialog_;
 }
 
 void MainWindow::showReminderView(int position) {
@@ -88,7 +116,7 @@ void MainWindow::showReminderView(int position) {
 
 void MainWindow::loadReminderRecord(TitleList* list) {
     const QString title = list->selectedTitle();
-    if (listoffiles1->rowOfTitle(title) < 0) {
+    if (masterList()->rowOfTitle(title) < 0) {
         // The master list may predate a record another program added.
         rebuildMasterList();
         if (listoffiles1->rowOfTitle(title) < 0) {
@@ -109,7 +137,7 @@ void MainWindow::rescheduleFromList() {
 }
 
 void MainWindow::showAmendmentLog() {
-    showAmendmentViewer(*logViewer_, filetitleedit1->text());
+    showAmendmentViewer(viewAmendmentsForm(), filetitleedit1->text());
 }
 
 }  // namespace vantor::app

@@ -1,5 +1,6 @@
 #include "app/shell/TitleList.h"
 
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,8 +12,7 @@
 
 namespace vantor::app {
 
-TitleModel::TitleModel(int rowHeight, QObject* parent)
-    : QAbstractListModel(parent), rowHeight_(rowHeight) {}
+TitleModel::TitleModel(QObject* parent) : QAbstractListModel(parent) {}
 
 void TitleModel::setTitles(QStringList titles) {
     beginResetModel();
@@ -80,22 +80,38 @@ QVariant TitleModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
         case Qt::EditRole:
             return titleAt(index.row());
-        case Qt::SizeHintRole:
-            // Every entry is as wide as the horizontal extent, so the scroll
-            // bar reaches the end of a long title whatever entry comes first.
-            return QSize(TitleList::kHorizontalExtent, rowHeight_);
         default:
             return {};
     }
 }
 
+QVariant TitleModel::headerData(int, Qt::Orientation, int) const {
+    return {};
+}
+
 TitleList::TitleList(const QString& objectName, bool sorted, QWidget* parent)
-    : QListView(parent), model_(new TitleModel(fontMetrics().height() + 2, this)), sorted_(sorted) {
+    : QTableView(parent), model_(new TitleModel(this)), sorted_(sorted) {
     setObjectName(objectName);
     setModel(model_);
-    setUniformItemSizes(true);
+    // One column as wide as the horizontal extent, rows of one height, no
+    // headers and no grid: a list to the eye and to the keyboard.
+    horizontalHeader()->hide();
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setMinimumSectionSize(0);
+    // Every entry is as wide as the horizontal extent, so the scroll bar
+    // reaches the end of a long title whatever entry comes first.
+    horizontalHeader()->setDefaultSectionSize(kHorizontalExtent);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(0);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2);
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setTabKeyNavigation(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setTextElideMode(Qt::ElideNone);
@@ -160,13 +176,22 @@ void TitleList::replaceTitle(int row, const QString& title) {
     selectRowQuietly(newRow);
 }
 
+QModelIndex TitleList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    // Home and End go to the first and last entry, as in any list; a table
+    // takes them to the first and last column of the row.
+    if (action == MoveHome || action == MoveEnd) {
+        modifiers |= Qt::ControlModifier;
+    }
+    return QTableView::moveCursor(action, modifiers);
+}
+
 void TitleList::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         emit entryOpened();
         return;
     }
     const int before = selectedRow();
-    QListView::keyPressEvent(event);
+    QTableView::keyPressEvent(event);
     const int after = selectedRow();
     if (after >= 0 && after != before) {
         emit entrySelected();
@@ -183,7 +208,7 @@ void TitleList::mousePressEvent(QMouseEvent* event) {
     // The entry loads as the button goes down, as the system's lists do, and
     // a press on the entry already selected loads it again.
     const bool onEntry = indexAt(event->position().toPoint()).isValid();
-    QListView::mousePressEvent(event);
+    QTableView::mousePressEvent(event);
     if (onEntry && selectedRow() >= 0) {
         emit entrySelected();
     }
@@ -196,7 +221,7 @@ void TitleList::mouseMoveEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    QListView::mouseMoveEvent(event);
+    QTableView::mouseMoveEvent(event);
 }
 
 bool TitleList::viewportEvent(QEvent* event) {
@@ -211,7 +236,7 @@ bool TitleList::viewportEvent(QEvent* event) {
         }
         return true;
     }
-    return QListView::viewportEvent(event);
+    return QTableView::viewportEvent(event);
 }
 
 }  // namespace vantor::app

@@ -1,8 +1,10 @@
 #pragma once
 // One list of titles: the main window's master list, its filtered record
-// lists and reminder lists, and the client list's two columns. A list view
-// with uniform rows over a model of the titles as they were read, so a
-// register of many thousand records is shown without one item per title.
+// lists and reminder lists, and the client list's two columns. One column of
+// rows of one fixed height over a model of the titles as they were read, so
+// a register of many thousand records is shown without one item per title
+// and without a pass over every row: where a row lies is worked out from its
+// number (a table view's fixed rows do that; a list view lays out each row).
 //
 // Loading follows the user's own pick only: a click on an entry (the
 // highlighted one too), an arrow key, or Enter. The focus, a right-click or
@@ -10,8 +12,8 @@
 // the highlight stays on the entry pressed on, which is the record shown.
 
 #include <QAbstractListModel>
-#include <QListView>
 #include <QStringList>
+#include <QTableView>
 
 #include "store/CaseRegister.h"
 
@@ -21,7 +23,7 @@ namespace vantor::app {
 // from Windows-1252 only when an entry is shown) or text already converted.
 class TitleModel : public QAbstractListModel {
 public:
-    TitleModel(int rowHeight, QObject* parent);
+    explicit TitleModel(QObject* parent);
 
     void setTitles(QStringList titles);
     void setRegisterTitles(store::TitleList titles);
@@ -32,15 +34,17 @@ public:
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    // The rows' hidden header names nothing, so assistive tools read the
+    // title alone.
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    int rowHeight_;
     bool fromRegister_ = false;
     store::TitleList bytes_;
     QStringList text_;
 };
 
-class TitleList : public QListView {
+class TitleList : public QTableView {
     Q_OBJECT
 public:
     // Entries up to this many pixels wide can be scrolled into view.
@@ -74,6 +78,7 @@ signals:
     void entryOpened();
 
 protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

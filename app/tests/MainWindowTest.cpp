@@ -55,6 +55,8 @@ private slots:
 
     void startup_withoutRegister_reportsNotInstalled();
     void startup_listsEveryTitleInFileOrder();
+    void startup_largeRegister_showsFirstAndFillsTheListAsTheTitlesArrive();
+    void startup_largeRegister_aLaterReadIsNotOverwrittenByTheFirst();
     void startup_headersClockAndListGeometry();
     void startup_keywordSearchIsAlwaysThere();
     void stampRows_textReadsOnItsBackground();
@@ -208,11 +210,57 @@ void MainWindowTest::startup_listsEveryTitleInFileOrder() {
     for (const char* hidden :
          {"listofopenfiles1", "listofdeletedbyfiles1", "All_Open_Reminders_ListBox1",
           "All_Open_Reminders_For_Today_by_user_ListBox1"}) {
-        QVERIFY2(!list(*form, hidden)->isVisible(), hidden);
+        // A list is made when its view is first shown.
+        const auto* other = form->findChild<TitleList*>(QLatin1String(hidden));
+        QVERIFY2(other == nullptr || !other->isVisible(), hidden);
     }
     QVERIFY(find<QAction>(*form, "AllRecords1")->isChecked());
     QVERIFY(!find<QAction>(*form, "Openrecords1")->isChecked());
     QCOMPARE(form->currentView(), 4);
+}
+
+// Every register counts as large while it lives: the window does not wait
+// for the titles at start.
+class TitlesArriveAfterShowing {
+public:
+    TitlesArriveAfterShowing() { MainWindow::fillMasterListOnArrivalFrom = 1; }
+    ~TitlesArriveAfterShowing() { MainWindow::fillMasterListOnArrivalFrom = before_; }
+
+private:
+    std::size_t before_ = MainWindow::fillMasterListOnArrivalFrom;
+};
+
+void MainWindowTest::startup_largeRegister_showsFirstAndFillsTheListAsTheTitlesArrive() {
+    writeRegister({caseRecord("Smith", "R1", "zeta", "z.doc"),
+                   caseRecord("Jones", "R2", "Alpha", "a.doc"),
+                   caseRecord("Smith", "R1", "mid", "m.doc")});
+    const TitlesArriveAfterShowing large;
+    auto form = makeForm();
+    auto* master = list(*form, "listoffiles1");
+    QVERIFY(form->isVisible());
+    QCOMPARE(master->count(), 0);
+    QTRY_COMPARE(master->count(), 3);
+    QCOMPARE(form->masterTitles(), (QStringList{"zeta", "Alpha", "mid"}));
+
+    // A command that needs the list before they arrive waits for them.
+    auto second = makeForm();
+    QCOMPARE(list(*second, "listoffiles1")->count(), 0);
+    QCOMPARE(second->masterTitles(), (QStringList{"zeta", "Alpha", "mid"}));
+    second->showRecord(1);
+    QCOMPARE(second->recordBoxes().title, "Alpha");
+    QVERIFY(drive_->prompts.messages().empty());
+}
+
+void MainWindowTest::startup_largeRegister_aLaterReadIsNotOverwrittenByTheFirst() {
+    writeRegister({caseRecord("Smith", "R1", "zeta", "z.doc")});
+    const TitlesArriveAfterShowing large;
+    auto form = makeForm();
+    reg().append(caseRecord("Smith", "R1", "added", "n.doc"));
+    trigger(*form, "AllRecords1");
+    QCOMPARE(form->masterTitles(), (QStringList{"zeta", "added"}));
+    // The first read's news arrives after the second read.
+    QTest::qWait(50);
+    QCOMPARE(form->masterTitles(), (QStringList{"zeta", "added"}));
 }
 
 void MainWindowTest::startup_headersClockAndListGeometry() {

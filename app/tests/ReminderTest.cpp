@@ -146,7 +146,9 @@ void ReminderTest::init() {
     main_->folderPath = folder();
     add_ = std::make_unique<AddReminderDialog>(*main_);
     reschedule_ = std::make_unique<RescheduleReminderDialog>(*main_);
-    views_ = std::make_unique<app::ReminderCommands>(*main_, *add_, *reschedule_);
+    views_ = std::make_unique<app::ReminderCommands>(
+        *main_, [this]() -> app::AddReminderDialog& { return *add_; },
+        [this]() -> app::RescheduleReminderDialog& { return *reschedule_; });
 }
 
 void ReminderTest::cleanup() {

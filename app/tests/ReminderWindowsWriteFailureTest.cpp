@@ -121,7 +121,9 @@ void ReminderWindowsWriteFailureTest::init() {
     main_->folderPath = folder();
     add_ = std::make_unique<AddReminderDialog>(*main_);
     reschedule_ = std::make_unique<RescheduleReminderDialog>(*main_);
-    commands_ = std::make_unique<ReminderCommands>(*main_, *add_, *reschedule_);
+    commands_ = std::make_unique<ReminderCommands>(
+        *main_, [this]() -> AddReminderDialog& { return *add_; },
+        [this]() -> RescheduleReminderDialog& { return *reschedule_; });
     const store::ReminderFile file(folder());
     file.append(reminder("Gamma", store::kReminderClosed));
     file.append(reminder("Alpha"));

@@ -1,8 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "StoreTestSupport.h"
 #include "store/CaseRegister.h"
+#include "store/TitleReadAhead.h"
 
 namespace vantor::store {
 namespace {
@@ -117,6 +120,46 @@ TEST_F(CaseRegisterTest, anExistingNotesFileBlocksANewRecordForTheDocument) {
     EXPECT_EQ(checkNewRecord(reg, r), CreationRefusal::None);
     writeBytes(folder / "Statement.doc.txt", "{\\rtf1 }");
     EXPECT_EQ(checkNewRecord(reg, r), CreationRefusal::NotesFileExists);
+}
+
+TEST_F(CaseRegisterTest, titlesReadAheadAreHandedOverOnceAndOnlyForTheirFolder) {
+    reg.append(record("b"));
+    reg.append(record("a"));
+    std::atomic<bool> told = false;
+    TitleReadAhead ahead(folder.path(), [&told] { told = true; });
+    EXPECT_TRUE(ahead.started());
+    EXPECT_EQ(ahead.expectedTitles(), 2u);
+    const std::optional<TitleList> titles = ahead.take(folder.path());
+    ASSERT_TRUE(titles);
+    EXPECT_THAT(*titles, ElementsAre("b", "a"));
+    EXPECT_TRUE(told) << "the end of the read not told";
+    EXPECT_FALSE(ahead.take(folder.path())) << "the same titles handed over twice";
+
+    TempFolder other;
+    TitleReadAhead elsewhere(folder.path());
+    EXPECT_FALSE(elsewhere.take(other.path()));
+    EXPECT_FALSE(elsewhere.started());
+}
+
+TEST(TitleReadAhead, leavesAFailedReadToTheCaller) {
+    TempFolder missing;
+    TempFolder notAFile;
+    fs::create_directory(notAFile / "vantorwick.dat");
+    for (const TempFolder* folder : {&missing, &notAFile}) {
+        TitleReadAhead ahead(folder->path());
+        EXPECT_EQ(ahead.expectedTitles(), 0u);
+        EXPECT_FALSE(ahead.take(folder->path()));
+    }
+}
+
+TEST(TitleReadAhead, readsNothingWhileATestFileSystemStandsIn) {
+    // The stand-ins record what reaches them on one thread only.
+    TempFolder folder;
+    CaseRegister(folder.path()).createEmpty();
+    testing::FaultyFileSystem faulty;
+    TitleReadAhead ahead(folder.path());
+    EXPECT_FALSE(ahead.started());
+    EXPECT_FALSE(ahead.take(folder.path()));
 }
 
 TEST(CaseRecordStates, areIndependentOfEachOther) {
