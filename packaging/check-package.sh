@@ -18,7 +18,10 @@ set -euo pipefail
 source_root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$source_root/build}" && pwd)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/vantorwick-package-XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
+# A launcher hands over to the main program and ends; the program, waiting at
+# its access gate, outlives the time limit and would hold the user's one
+# running instance: end whatever still runs from the scratch folder.
+trap 'pkill -f -- "$scratch/" || true; rm -rf "$scratch"' EXIT
 export QT_QPA_PLATFORM=offscreen
 
 # Every program the README names, as installed.
