@@ -201,7 +201,7 @@ public:
         for (const std::uint32_t start : starts_) {
             const Entry entry = entryAt(start);
             const std::uint64_t hash = foldedHash(entry.spelling);
-            std::uint64_t& slot = slotOf(hash, entry.spelling);
+            std::uint64_t& slot = slots_[slotOf(hash, entry.spelling)];
             if (slot == 0) {
                 slot = (hash & kTagMask) | (std::uint64_t{start} + 1);
                 continue;
@@ -218,7 +218,7 @@ public:
     std::optional<Entry> find(std::string_view name) const {
         if (slots_.empty())
             return std::nullopt;
-        const std::uint64_t slot = slotOf(foldedHash(name), name);
+        const std::uint64_t slot = slots_[slotOf(foldedHash(name), name)];
         if (slot == 0)
             return std::nullopt;
         return entryAt(startOf(slot));
@@ -251,24 +251,16 @@ private:
         return {std::string_view(names_).substr(start + kHeader, size), names_[start] != '\0'};
     }
 
-    // The slot holding `name` ignoring case, else the empty one where it goes.
-    template <typename Self>
-    static auto& slotIn(Self& self, std::uint64_t hash, std::string_view name) {
-        const std::size_t mask = self.slots_.size() - 1;
+    // Where the slot holding `name` ignoring case lies, else the empty one
+    // where it goes.
+    std::size_t slotOf(std::uint64_t hash, std::string_view name) const {
+        const std::size_t mask = slots_.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-            auto& slot = self.slots_[i];
-            if (slot == 0)
-                return slot;
-            if ((slot & kTagMask) == (hash & kTagMask) &&
-                equalsIgnoringCase(self.entryAt(startOf(slot)).spelling, name))
-                return slot;
+            const std::uint64_t slot = slots_[i];
+            if (slot == 0 || ((slot & kTagMask) == (hash & kTagMask) &&
+                              equalsIgnoringCase(entryAt(startOf(slot)).spelling, name)))
+                return i;
         }
-    }
-    std::uint64_t& slotOf(std::uint64_t hash, std::string_view name) {
-        return slotIn(*this, hash, name);
-    }
-    const std::uint64_t& slotOf(std::uint64_t hash, std::string_view name) const {
-        return slotIn(*this, hash, name);
     }
 
     std::string names_;

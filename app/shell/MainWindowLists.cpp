@@ -30,9 +30,9 @@ TitleList* MainWindow::listOfView(int position) {
     if (view == nullptr || view->kind == ViewKind::Separator) {
         return nullptr;
     }
-    TitleList*& list = listsByView_[static_cast<std::size_t>(position)];
+    TitleList* list = listsByView_[static_cast<std::size_t>(position)];
     if (list == nullptr) {
-        list = makeList(*view);
+        list = makeList(*view);  // and keeps it by its view
         list->hide();  // until showList() shows it
         wireList(list, *view);
         // In the focus chain where the master list is: only one is shown.
